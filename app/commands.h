@@ -1,0 +1,21 @@
+#pragma once
+// Subcommands of the wardfive executable and the options they share.
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace wf {
+
+struct CommonOptions {
+    std::string scenes = WF_DEFAULT_SCENES;
+    std::string prefs;
+    std::string data = ".";
+    std::string trace;
+};
+
+/// Adds `wardfive play`: the windowed game (app/play.cpp).
+void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode);
+
+}  // namespace wf

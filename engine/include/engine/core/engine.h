@@ -1,0 +1,143 @@
+#pragma once
+// The engine: owns the clock, the input layer, the scene manager, the routine scheduler and the systems
+// (physics, animation, audio, UI, rendering) that plug into the frame. One frame, in this order:
+//   1. activation: pending `start`s run (awake/onEnable ran when the object became active)
+//   2. input latch
+//   3. fixed steps from the scaled-time accumulator: fixedUpdate of every behaviour, then each
+//      system's fixedStep (simulation, trigger enter/leave)
+//   4. update of every active, enabled behaviour in scene-file order; then lateUpdate
+//   5. due routines resumed (waits of scaled seconds, nextFrame)
+//   6. systems' animate (clips, animators, clip events)
+//   7. systems' render; then the GUI passes (layout, repaint)
+//   8. end of frame: endOfFrame waits, destructions, the requested scene switch (the last request wins)
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class Registry;
+class RoutineScheduler;
+
+/// A module that takes part in the frame. Every hook is optional.
+class System {
+public:
+    virtual ~System() = default;
+    /// A scene was built and activated (awake/onEnable done); build per-scene state here.
+    virtual void sceneLoaded(Scene&) {}
+    /// The scene is about to be unloaded (its objects still exist).
+    virtual void sceneUnloading(Scene&) {}
+    /// Once per fixed step, after every behaviour's fixedUpdate.
+    virtual void fixedStep(float /*dt*/) {}
+    /// After routines resumed: advance clips and animators by scaled dt, fire their events.
+    virtual void animate(float /*dt*/, float /*unscaledDt*/) {}
+    /// Draw the frame (render systems only).
+    virtual void render() {}
+    /// After the GUI passes (collect draw lists, consume clicks).
+    virtual void afterGui() {}
+    /// At the very end of the frame, after destruction and any scene switch.
+    virtual void endFrame() {}
+};
+
+class Engine {
+public:
+    /// `registry` holds every component type the scene files may name (not owned).
+    explicit Engine(Registry* registry = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Runs one frame of `dt` real seconds (the headless runner passes 1/60).
+    void frame(float dt);
+
+    const Time& time() const { return time_; }
+    Time& mutableTime() { return time_; }
+    void setTimeScale(float s);
+    Input& input() { return input_; }
+    SceneManager& scenes() { return *scenes_; }
+    Scene* activeScene() const { return scenes_->active(); }
+    RoutineScheduler& routines() { return *routines_; }
+    Registry* registry() const { return registry_; }
+    Trace& trace() { return trace_; }
+
+    /// Plugs a system into the frame (not owned; called in the order added).
+    void addSystem(System* s) { systems_.push_back(s); }
+    const std::vector<System*>& systems() const { return systems_; }
+    /// A service by type (physics world, audio, UI...): set by the module that owns it.
+    template <class T>
+    void setService(T* s) {
+        services_[typeid(T)] = s;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    /// Screen size in pixels (the window sets it; headless default 1280x720).
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+    void setScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+
+    /// Asks the application to quit at the end of the frame.
+    void quit();
+    bool quitRequested() const { return quit_; }
+    /// Cursor state (the window shows/locks the pointer accordingly).
+    bool cursorVisible = true;
+    bool cursorLocked = false;
+
+    /// The folder where the application's data files ("text.txt") are read.
+    std::string dataPath = ".";
+
+    /// Whether the current frame is inside the GUI passes, and which one (for the GUI module).
+    enum class GuiPass { None, Layout, Repaint };
+    GuiPass guiPass() const { return guiPass_; }
+
+    /// Calls `fn`, catching and logging any exception (rate-limited per `site`).
+    template <class F>
+    void guarded(const char* site, const Component* c, F&& fn);
+    void reportError(const char* site, const Component* c, const std::exception& e);
+
+    /// The engine whose frame is running (or the last one made).
+    static Engine* current();
+
+private:
+    void runStarts(Scene& s);
+    void fixedSteps(Scene& s, float scaledDt);
+    void runUpdates(Scene& s);
+    void runGui(Scene& s);
+    Registry* registry_;
+    Time time_;
+    Input input_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    Trace trace_;
+    std::vector<System*> systems_;
+    std::unordered_map<std::type_index, void*> services_;
+    double fixedAccumulator_ = 0;
+    int screenW_ = 1280, screenH_ = 720;
+    bool quit_ = false;
+    GuiPass guiPass_ = GuiPass::None;
+};
+
+template <class F>
+void Engine::guarded(const char* site, const Component* c, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        reportError(site, c, e);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The log (spdlog underneath) and the trace: one JSON line per engine event, for tests and tools.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// One key/value of a trace event.
+struct TraceField {
+    std::string_view key;
+    std::variant<std::string_view, double, std::int64_t, bool> value;
+    TraceField(std::string_view k, std::string_view v) : key(k), value(v) {}
+    TraceField(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
+    TraceField(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
+    TraceField(std::string_view k, double v) : key(k), value(v) {}
+    TraceField(std::string_view k, float v) : key(k), value(double(v)) {}
+    TraceField(std::string_view k, int v) : key(k), value(std::int64_t(v)) {}
+    TraceField(std::string_view k, std::int64_t v) : key(k), value(v) {}
+    TraceField(std::string_view k, bool v) : key(k), value(v) {}
+};
+
+/// Receives trace events; the engine fills in frame number and game time.
+class Trace {
+public:
+    /// Writes events as JSON lines to `path`; returns false when the file cannot be opened.
+    bool open(const std::string& path);
+    /// Also (or instead) hands each line to `sink` (tests capture the trace this way).
+    void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+    bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_); }
+    void setClock(std::int64_t frame, double gameTime) {
+        frame_ = frame;
+        time_ = gameTime;
+    }
+    /// `{"frame":F,"t":T,"ev":EV,...fields}`
+    void emit(std::string_view ev, std::initializer_list<TraceField> fields = {});
+    void close();
+    ~Trace() { close(); }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::function<void(const std::string&)> sink_;
+    std::int64_t frame_ = 0;
+    double time_ = 0;
+};
+
+/// The process log. Game lines are logged at info exactly as written; engine faults at error.
+namespace log {
+void info(std::string_view msg);
+void warn(std::string_view msg);
+void error(std::string_view msg);
+/// An error logged the first time for `site`, then at most once every 300 frames with the count of
+/// repeats, so a step retried every frame does not flood the log (frames keep it deterministic).
+void errorOnce(std::string_view site, std::string_view msg);
+/// Mirror every line into the trace as {"ev":"log",...}.
+void setTrace(Trace* trace);
+/// The frame counter the rate limit of errorOnce is measured in.
+void setFrame(std::int64_t frame);
+/// Capture lines (tests); pass nullptr to stop.
+void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines);
+/// Quiet the console (headless runs that only want the trace); lines still reach capture and trace.
+void setConsole(bool on);
+}  // namespace log
+
+}  // namespace engine

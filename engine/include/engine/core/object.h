@@ -1,0 +1,101 @@
+#pragma once
+// Objects and weak handles. Every game object and component has a slot in one table; a `Ref<T>` names
+// the slot and its generation, so it reads as null once its target is destroyed.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace engine {
+
+/// Thrown when a null or destroyed reference is used. The engine catches it around every hook and
+/// routine resume, logs it, and carries on.
+class MissingReference : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Object;
+
+namespace detail {
+struct Slot {
+    Object* ptr = nullptr;
+    std::uint32_t gen = 1;
+};
+/// Slot table of live objects (main thread only).
+class ObjectTable {
+public:
+    static std::uint32_t add(Object* o);
+    static void remove(std::uint32_t index);
+    static Object* get(std::uint32_t index, std::uint32_t gen) {
+        if (index >= slots().size()) return nullptr;
+        const Slot& s = slots()[index];
+        return s.gen == gen ? s.ptr : nullptr;
+    }
+    static std::uint32_t gen(std::uint32_t index) { return slots()[index].gen; }
+
+private:
+    static std::vector<Slot>& slots();
+    static std::vector<std::uint32_t>& freeList();
+};
+[[noreturn]] void throwMissing(const char* typeName);
+}  // namespace detail
+
+/// Base of game objects and components: a slot in the object table and a name.
+class Object {
+public:
+    Object() : index_(detail::ObjectTable::add(this)), gen_(detail::ObjectTable::gen(index_)) {}
+    virtual ~Object() { detail::ObjectTable::remove(index_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t slotIndex() const { return index_; }
+    std::uint32_t slotGen() const { return gen_; }
+
+private:
+    std::uint32_t index_;
+    std::uint32_t gen_;
+};
+
+/// Weak handle to a game object or component. Compares equal to nullptr when empty or once its target
+/// is destroyed; `->` and `*` throw MissingReference then.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) {
+        if (p) {
+            index_ = static_cast<const Object*>(p)->slotIndex();
+            gen_ = static_cast<const Object*>(p)->slotGen();
+        }
+    }
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
+
+    /// The target, or nullptr when empty or destroyed.
+    T* get() const {
+        if (gen_ == 0) return nullptr;
+        return static_cast<T*>(detail::ObjectTable::get(index_, gen_));
+    }
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* p = get();
+        if (!p) detail::throwMissing(typeid(T).name());
+        return *p;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    friend bool operator==(const Ref& r, std::nullptr_t) { return r.get() == nullptr; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    void reset() { gen_ = 0; }
+
+private:
+    std::uint32_t index_ = 0;
+    std::uint32_t gen_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Runs timed routines: keeps each suspended coroutine in a slot, waits in a heap ordered by due time
+// (scaled seconds), and resumes them in the frame's routine phase or at its end.
+
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Engine;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Engine* engine) : engine_(engine) {}
+    ~RoutineScheduler();
+
+    /// Takes the routine, runs it up to its first wait, and keeps it until it ends or is stopped.
+    RoutineHandle start(Routine r, Behaviour* owner);
+    /// Stops a routine (its frame is destroyed; a routine stopping itself ends at its next wait).
+    void stop(RoutineHandle h);
+    void stopOwnedBy(Behaviour* owner);
+    void stopAll();
+    bool running(RoutineHandle h) const;
+    std::size_t count() const { return live_; }
+
+    /// Resumes routines waiting for the next frame and timed waits due at `now` (scaled seconds).
+    void resumeDue(double now);
+    /// Resumes routines waiting for the end of the frame.
+    void resumeEndOfFrame();
+
+    // Called by the awaitables.
+    void waitSeconds(std::uint32_t slot, double s);
+    void waitNextFrame(std::uint32_t slot);
+    void waitEndOfFrame(std::uint32_t slot);
+
+private:
+    struct Slot {
+        Routine::Handle h;
+        Behaviour* owner = nullptr;
+        std::uint32_t gen = 1;
+        bool inUse = false;
+        bool resuming = false;
+        bool stopRequested = false;
+    };
+    struct Timed {
+        double due;
+        std::uint64_t seq;
+        std::uint32_t slot, gen;
+        bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct Ref {
+        std::uint32_t slot, gen;
+    };
+    void resume(std::uint32_t slot, std::uint32_t gen);
+    void finish(std::uint32_t slot);
+    Engine* engine_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
+    std::vector<Ref> nextFrame_, endOfFrame_, swap_;
+    std::uint64_t seq_ = 0;
+    std::uint64_t seqLimit_ = UINT64_MAX;
+    double now_ = 0;
+    std::size_t live_ = 0;
+};
+
+}  // namespace engine

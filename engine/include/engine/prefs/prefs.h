@@ -1,0 +1,49 @@
+#pragma once
+// The persistent key/value preferences store: floats, ints and strings by key, kept in one file and
+// written atomically (temporary file, fsync, rename, fsync of the folder). A corrupt file is logged,
+// moved aside and the store starts empty.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Prefs {
+public:
+    /// Uses `dir`/prefs.json; reads it now (a missing file is an empty store).
+    explicit Prefs(std::string dir);
+    /// The folder prefs live in by default: $XDG_DATA_HOME/wardfive or ~/.local/share/wardfive.
+    static std::string defaultDir();
+
+    float getFloat(const std::string& key, float def = 0) const;
+    int getInt(const std::string& key, int def = 0) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    void setFloat(const std::string& key, float v);
+    void setInt(const std::string& key, int v);
+    void setString(const std::string& key, const std::string& v);
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    /// Writes the file now if anything changed; returns false (logged) when writing failed.
+    bool save();
+    /// Saves at most once per `interval` seconds of wall/unscaled time while values change.
+    void tick(double now, double interval = 1.0);
+    bool dirty() const { return dirty_; }
+    const std::string& path() const { return path_; }
+    /// Number of writes that reached the disk (the trace and tests read it).
+    int writes() const { return writes_; }
+
+private:
+    void load();
+    using V = std::variant<float, int, std::string>;
+    std::string dir_, path_;
+    std::map<std::string, V> values_;
+    bool dirty_ = false;
+    double lastSave_ = -1e9;
+    int writes_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The whole engine put together: registry, engine, scene files, preferences and every module's system.
+// The app, the tests and the benchmarks make one of these.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene_io/scene_loader.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+    /// Folder with the scene files and build.json.
+    std::string scenesDir = "scenes";
+    /// Folder of the preferences file ("" = Prefs::defaultDir()).
+    std::string prefsDir;
+    /// The application's data folder ("text.txt").
+    std::string dataDir = ".";
+    /// Trace file ("" = none).
+    std::string tracePath;
+    /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
+    std::function<void(Registry&)> registerTypes;
+    /// Headless: no window, null audio backend.
+    bool headless = true;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions opts);
+    ~Runtime();
+
+    Registry& registry() { return registry_; }
+    Engine& engine() { return *engine_; }
+    SceneFiles& files() { return *files_; }
+    Prefs& prefs() { return *prefs_; }
+    const RuntimeOptions& options() const { return opts_; }
+
+    /// Loads the named scene at once (false, logged, if it cannot be loaded).
+    bool start(const std::string& scene);
+    /// One frame; also saves preferences on their schedule.
+    void frame(float dt);
+    /// Saves preferences and closes the trace (also done by the destructor).
+    void shutdown();
+
+    /// Module hooks: each module adds itself here (a System and/or services), in install order.
+    void adopt(std::unique_ptr<System> s);
+
+private:
+    RuntimeOptions opts_;
+    Registry registry_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SceneFiles> files_;
+    std::unique_ptr<Prefs> prefs_;
+    std::vector<std::unique_ptr<System>> systems_;
+    bool shut_ = false;
+};
+
+/// Registers the engine's own component types (every module's) into `reg`.
+void registerEngineTypes(Registry& reg);
+
+struct HeadlessOptions {
+    std::string scene;
+    std::string inputPath;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+};
+/// Runs frames of 1/60 s until the seconds or frames run out, the input script quits or the game quits.
+/// Returns the process exit code (0 ok, 2 bad input or scene).
+int runHeadless(Runtime& rt, const HeadlessOptions& o);
+
+}  // namespace engine

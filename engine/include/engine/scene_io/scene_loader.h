@@ -1,0 +1,61 @@
+#pragma once
+// Scene files: JSON, one file per scene under a scenes folder, plus build.json (the build order) and the
+// shared libraries the modules read (clips, animators, sounds, texts). Loading a broken file fails with
+// the file, the JSON path and what is wrong, and builds nothing.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_manager.h"
+
+namespace engine {
+
+class Registry;
+class Scene;
+struct Value;
+
+/// One problem found in a scene file.
+struct SceneIssue {
+    std::string file;
+    std::string path;  // JSON path, e.g. /objects/3/components/1/fields/Key
+    std::string message;
+    std::string text() const { return file + ": " + path + ": " + message; }
+};
+
+/// Reads scene files from a folder; the engine's SceneSource.
+class SceneFiles : public SceneSource {
+public:
+    SceneFiles(std::string dir, const Registry* registry);
+
+    const std::string& dir() const { return dir_; }
+    /// Reads build.json; returns the scene names in build order (empty with an issue on failure).
+    std::vector<std::string> readBuildList(std::vector<SceneIssue>* issues = nullptr) const;
+    /// Path of the named scene's file (dir/NAME.json).
+    std::string pathOf(const std::string& name) const;
+
+    std::unique_ptr<SceneBuilder> open(const std::string& name) override;
+    /// Builds the named scene into `into` at once; on failure fills `issues` and builds nothing.
+    bool build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues);
+    /// Checks a scene file without building it (every problem, not just the first).
+    std::vector<SceneIssue> validate(const std::string& file) const;
+    /// Checks every *.json scene in the folder and build.json; libraries are checked by their modules.
+    std::vector<SceneIssue> validateAll() const;
+
+    /// A module's hook for the scene's "settings" object (fog, gravity, nav, controls...).
+    using SettingsHook = std::function<void(Scene&, const Value& settings)>;
+    void addSettingsHook(SettingsHook h) { hooks_.push_back(std::move(h)); }
+
+private:
+    std::string dir_;
+    const Registry* registry_;
+    std::vector<SettingsHook> hooks_;
+};
+
+/// Reads a JSON file into a Value (no "@" resolution); std::nullopt with `error` set on failure.
+std::optional<Value> readJsonFile(const std::string& path, std::string* error);
+std::optional<Value> parseJson(const std::string& text, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/core/engine.h"
+
+#include <cmath>
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine_scheduler.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::current() {
+    return g_current;
+}
+
+Engine::Engine(Registry* registry)
+    : registry_(registry),
+      scenes_(std::make_unique<SceneManager>(this)),
+      routines_(std::make_unique<RoutineScheduler>(this)) {
+    g_current = this;
+    log::setTrace(&trace_);
+}
+
+Engine::~Engine() {
+    scenes_.reset();  // unloads the active scene while the scheduler still exists
+    routines_.reset();
+    log::setTrace(nullptr);
+    if (g_current == this) g_current = nullptr;
+}
+
+void Engine::setTimeScale(float s) {
+    if (!(s >= 0)) s = 0;  // also catches NaN
+    if (s == time_.timeScale_) return;
+    time_.timeScale_ = s;
+    if (trace_.enabled()) trace_.emit("time.scale", {{"value", s}});
+}
+
+void Engine::quit() {
+    if (!quit_ && trace_.enabled()) trace_.emit("app.quit");
+    quit_ = true;
+}
+
+void Engine::reportError(const char* site, const Component* c, const std::exception& e) {
+    std::string where = site;
+    if (c) {
+        where += " of ";
+        where += c->typeName();
+        where += " on '";
+        where += c->gameObject().name();
+        where += "'";
+    }
+    log::errorOnce(where, where + ": " + e.what());
+}
+
+void Engine::runStarts(Scene& s) {
+    auto& pending = s.pendingStarts();
+    while (!pending.empty()) {
+        std::vector<Behaviour*> batch;
+        std::swap(batch, pending);
+        for (Behaviour* b : batch)
+            if (b && !b->started && b->isActiveAndEnabled()) {
+                b->started = true;
+                guarded("start", b, [&] { b->start(); });
+            }
+    }
+}
+
+namespace {
+template <class F>
+void forEachHook(Engine& e, Scene& s, int bit, const char* site, F&& call) {
+    auto& list = s.hookList(bit);
+    const std::size_t n = list.size();  // behaviours added during the loop wait for the next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b && b->started && b->isActiveAndEnabled()) {
+            try {
+                call(b);
+            } catch (const std::exception& ex) {
+                e.reportError(site, b, ex);
+            }
+        }
+    }
+}
+}  // namespace
+
+void Engine::fixedSteps(Scene& s, float scaledDt) {
+    if (scaledDt <= 0) return;
+    fixedAccumulator_ += scaledDt;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    const float frameDt = time_.deltaTime;
+    time_.deltaTime = time_.fixedDeltaTime;  // inside physics steps deltaTime is the step
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        if (steps == time_.maxStepsPerFrame) {
+            fixedAccumulator_ = 0;  // drop the backlog of a very slow frame
+            break;
+        }
+        forEachHook(*this, s, 1, "fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
+        for (System* sys : systems_) sys->fixedStep(time_.fixedDeltaTime);
+        fixedAccumulator_ -= step;
+        ++steps;
+        if (scenes_->active() != &s) break;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    time_.deltaTime = frameDt;
+}
+
+void Engine::runUpdates(Scene& s) {
+    forEachHook(*this, s, 0, "update", [](Behaviour* b) { b->update(); });
+    forEachHook(*this, s, 2, "lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
+}
+
+void Engine::runGui(Scene& s) {
+    if (s.hookList(3).empty()) return;
+    guiPass_ = GuiPass::Layout;
+    forEachHook(*this, s, 3, "onGUI", [](Behaviour* b) { b->onGUI(); });
+    guiPass_ = GuiPass::Repaint;
+    forEachHook(*this, s, 3, "onGUI", [](Behaviour* b) { b->onGUI(); });
+    guiPass_ = GuiPass::None;
+}
+
+void Engine::frame(float dt) {
+    g_current = this;
+    if (!(dt >= 0)) dt = 0;
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale_;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.timeSinceLevelLoad += time_.deltaTime;
+    trace_.setClock(time_.frameCount, time_.time);
+    log::setFrame(time_.frameCount);
+
+    scenes_->stepAsync();
+    Scene* s = scenes_->active();
+    if (s) runStarts(*s);                                            // 1. activation
+    input_.latch();                                                  // 2. input
+    if (s) fixedSteps(*s, time_.deltaTime);                          // 3. physics
+    if (s && scenes_->active() == s) runUpdates(*s);                 // 4. updates
+    routines_->resumeDue(time_.time);                                // 5. routines
+    for (System* sys : systems_) sys->animate(time_.deltaTime, dt);  // 6. animation
+    for (System* sys : systems_) sys->render();                      // 7. render and GUI
+    if (s && scenes_->active() == s) runGui(*s);
+    for (System* sys : systems_) sys->afterGui();
+    routines_->resumeEndOfFrame();  // 8. end of frame
+    if (Scene* cur = scenes_->active()) cur->flushDestroyed(time_.time);
+    scenes_->applyPending();
+    for (System* sys : systems_) sys->endFrame();
+}
+
+}  // namespace engine

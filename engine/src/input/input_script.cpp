@@ -1,0 +1,148 @@
+#include "engine/input/input_script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+namespace {
+struct VerbRow {
+    std::string_view verb;
+    int args;
+};
+constexpr VerbRow kVerbs[] = {{"press", 1},   {"hold", 1},       {"release", 1},  {"key", 1},
+                              {"keyhold", 1}, {"keyrelease", 1}, {"axis", 2},     {"touchpad", 2},
+                              {"mouse", 1},   {"click", 1},      {"teleport", 4}, {"quit", 0}};
+
+bool parseNumber(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);  // locale-independent
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+bool isKeyVerb(std::string_view v) {
+    return v == "key" || v == "keyhold" || v == "keyrelease";
+}
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string* error) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) -> std::optional<InputScript> {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream ls(line);
+        std::vector<std::string> words;
+        for (std::string w; ls >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        InputCommand cmd;
+        cmd.line = lineNo;
+        if (!parseNumber(words[0], cmd.time) || cmd.time < 0)
+            return fail("'" + words[0] + "' is not a time in seconds");
+        if (words.size() < 2) return fail("missing verb after the time");
+        cmd.verb = words[1];
+        auto row =
+            std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](auto& r) { return r.verb == cmd.verb; });
+        if (row == std::end(kVerbs)) return fail("unknown verb '" + cmd.verb + "'");
+        cmd.args.assign(words.begin() + 2, words.end());
+        if (cmd.verb == "click" && cmd.args.size() > 1) {  // a GUI label may contain spaces
+            std::string joined = cmd.args[0];
+            for (std::size_t i = 1; i < cmd.args.size(); ++i) joined += " " + cmd.args[i];
+            cmd.args = {joined};
+        }
+        if (isKeyVerb(cmd.verb) && cmd.args.size() == 2)
+            cmd.args = {cmd.args[0] + " " + cmd.args[1]};  // "left shift"
+        if (static_cast<int>(cmd.args.size()) != row->args)
+            return fail("'" + cmd.verb + "' takes " + std::to_string(row->args) + " argument(s), got " +
+                        std::to_string(cmd.args.size()));
+        if (isKeyVerb(cmd.verb) && keyFromName(cmd.args[0]) == Key::Unknown)
+            return fail("unknown key '" + cmd.args[0] + "'");
+        double tmp;
+        if (cmd.verb == "axis" && !parseNumber(cmd.args[1], tmp)) return fail("axis value is not a number");
+        if (cmd.verb == "touchpad" && (!parseNumber(cmd.args[0], tmp) || !parseNumber(cmd.args[1], tmp)))
+            return fail("touchpad drag is not two numbers");
+        if (cmd.verb == "mouse" && (!parseNumber(cmd.args[0], tmp) || tmp < 0 || tmp > 2 || tmp != int(tmp)))
+            return fail("mouse button must be 0, 1 or 2");
+        if (cmd.verb == "teleport")
+            for (int i = 1; i < 4; ++i)
+                if (!parseNumber(cmd.args[i], tmp)) return fail("teleport position is not three numbers");
+        script.commands_.push_back(std::move(cmd));
+    }
+    std::stable_sort(script.commands_.begin(), script.commands_.end(),
+                     [](const InputCommand& a, const InputCommand& b) { return a.time < b.time; });
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        if (error) *error = "cannot open input script '" + path + "'";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    auto s = parse(ss.str(), error);
+    if (!s && error) *error = path + ": " + *error;
+    return s;
+}
+
+void InputScript::apply(Engine& e, double now) {
+    Input& in = e.input();
+    while (next_ < commands_.size() && commands_[next_].time <= now + 1e-9) {
+        const InputCommand& c = commands_[next_++];
+        const std::string& a0 = c.args.empty() ? std::string() : c.args[0];
+        if (e.trace().enabled()) e.trace().emit("input", {{"verb", c.verb}, {"arg", a0}});
+        double x = 0, y = 0, z = 0;
+        if (c.verb == "press")
+            in.tapButton(a0);
+        else if (c.verb == "hold")
+            in.setButton(a0, true);
+        else if (c.verb == "release")
+            in.setButton(a0, false);
+        else if (c.verb == "key")
+            in.tapKey(keyFromName(a0));
+        else if (c.verb == "keyhold")
+            in.setKey(keyFromName(a0), true);
+        else if (c.verb == "keyrelease")
+            in.setKey(keyFromName(a0), false);
+        else if (c.verb == "axis") {
+            parseNumber(c.args[1], x);
+            in.setAxis(a0, static_cast<float>(x));
+        } else if (c.verb == "touchpad") {
+            parseNumber(c.args[0], x);
+            parseNumber(c.args[1], y);
+            in.addTouchpad("Touchpad", Vec2(x, y));
+        } else if (c.verb == "mouse") {
+            parseNumber(a0, x);
+            in.tapMouseButton(static_cast<int>(x));
+        } else if (c.verb == "click") {
+            in.click(a0);
+        } else if (c.verb == "teleport") {
+            parseNumber(c.args[1], x);
+            parseNumber(c.args[2], y);
+            parseNumber(c.args[3], z);
+            Scene* s = e.activeScene();
+            GameObject* o = s ? s->findByFileId(a0) : nullptr;
+            if (!o && s) o = s->find(a0);
+            if (o)
+                o->transform().setPosition(Vec3(x, y, z));
+            else
+                log::error("input script line " + std::to_string(c.line) + ": no object '" + a0 +
+                           "' to teleport");
+        } else if (c.verb == "quit") {
+            e.quit();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/runtime/runtime.h"
+
+#include "engine/core/log.h"
+
+// Each engine module that exists adds its types and its system here.
+#if WF_HAS_PHYSICS
+#include "engine/physics/module.h"
+#endif
+#if WF_HAS_NAV
+#include "engine/nav/module.h"
+#endif
+#if WF_HAS_ANIM
+#include "engine/anim/module.h"
+#endif
+#if WF_HAS_AUDIO
+#include "engine/audio/module.h"
+#endif
+#if WF_HAS_UI
+#include "engine/ui/module.h"
+#endif
+#if WF_HAS_RENDER
+#include "engine/render/module.h"
+#endif
+
+namespace engine {
+
+void registerEngineTypes([[maybe_unused]] Registry& reg) {
+#if WF_HAS_PHYSICS
+    physics::registerTypes(reg);
+#endif
+#if WF_HAS_NAV
+    nav::registerTypes(reg);
+#endif
+#if WF_HAS_ANIM
+    anim::registerTypes(reg);
+#endif
+#if WF_HAS_AUDIO
+    audio::registerTypes(reg);
+#endif
+#if WF_HAS_UI
+    ui::registerTypes(reg);
+#endif
+#if WF_HAS_RENDER
+    render::registerTypes(reg);
+#endif
+}
+
+namespace {
+void installModules([[maybe_unused]] Runtime& rt) {
+#if WF_HAS_PHYSICS
+    physics::install(rt);
+#endif
+#if WF_HAS_NAV
+    nav::install(rt);
+#endif
+#if WF_HAS_ANIM
+    anim::install(rt);
+#endif
+#if WF_HAS_AUDIO
+    audio::install(rt);
+#endif
+#if WF_HAS_UI
+    ui::install(rt);
+#endif
+#if WF_HAS_RENDER
+    render::install(rt);
+#endif
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
+    registerEngineTypes(registry_);
+    if (opts_.registerTypes) opts_.registerTypes(registry_);
+    engine_ = std::make_unique<Engine>(&registry_);
+    if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
+        log::error("Cannot open the trace file '" + opts_.tracePath + "'");
+    files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
+    engine_->scenes().setSource(files_.get());
+    engine_->scenes().setBuildList(files_->readBuildList());
+    prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);
+    engine_->setService<Prefs>(prefs_.get());
+    engine_->setService<Runtime>(this);
+    engine_->dataPath = opts_.dataDir;
+    engine_->scenes().onSwitched([this](Scene&) {
+        const int before = prefs_->writes();
+        prefs_->save();
+        if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+    });
+    installModules(*this);
+}
+
+Runtime::~Runtime() {
+    shutdown();
+    // Scenes go before the systems that their components talk to.
+    engine_.reset();
+    systems_.clear();
+}
+
+void Runtime::adopt(std::unique_ptr<System> s) {
+    engine_->addSystem(s.get());
+    systems_.push_back(std::move(s));
+}
+
+bool Runtime::start(const std::string& scene) {
+    return engine_->scenes().loadNow(scene);
+}
+
+void Runtime::frame(float dt) {
+    engine_->frame(dt);
+    const int before = prefs_->writes();
+    prefs_->tick(engine_->time().unscaledTime);
+    if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+}
+
+void Runtime::shutdown() {
+    if (shut_) return;
+    shut_ = true;
+    const int before = prefs_->writes();
+    prefs_->save();
+    if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+    engine_->trace().close();
+}
+
+}  // namespace engine

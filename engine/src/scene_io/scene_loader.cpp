@@ -1,0 +1,486 @@
+#include "engine/scene_io/scene_loader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "json_value.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Keys of an object entry and of a component entry that are not fields.
+const std::set<std::string> kObjectKeys{"id",       "name",  "tag",        "active",   "position",
+                                        "rotation", "scale", "components", "children", "comment"};
+const std::set<std::string> kComponentKeys{"type", "enabled", "fields", "comment"};
+
+struct PendingComponent {
+    Component* component;
+    const TypeInfo* type;
+    const json* node;
+    std::string path;
+};
+
+struct PendingObject {
+    const json* node;
+    int parent;  // index into the flat list, -1 for roots
+    std::string path;
+};
+
+// Builds one scene from its parsed JSON. Used by both loading (stops at nothing, reports all) and the
+// validator; a build with issues leaves the Scene to be thrown away.
+class Build {
+public:
+    Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
+        : file_(std::move(file)), reg_(reg), hooks_(hooks) {}
+
+    std::vector<SceneIssue> issues;
+
+    void issue(const std::string& path, const std::string& msg) { issues.push_back({file_, path, msg}); }
+
+    bool begin(const json& root) {
+        root_ = &root;
+        if (!root.is_object()) {
+            issue("", "a scene file must be a JSON object");
+            return false;
+        }
+        if (root.contains("scene") && !root["scene"].is_string()) issue("/scene", "expected a string");
+        if (root.contains("objects") && !root["objects"].is_array()) {
+            issue("/objects", "expected a list of objects");
+            return false;
+        }
+        for (auto& [k, v] : root.items())
+            if (k != "scene" && k != "settings" && k != "objects" && k != "comment")
+                issue("/" + k, "unknown key '" + k + "' (expected scene, settings, objects)");
+        if (root.contains("objects")) {
+            int i = 0;
+            for (auto& o : root["objects"]) flatten(o, -1, "/objects/" + std::to_string(i++));
+        }
+        return true;
+    }
+
+    std::size_t objectCount() const { return flat_.size(); }
+
+    // Creates objects [from, to) and their components.
+    void createObjects(Scene& scene, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < flat_.size(); ++i) createObject(scene, flat_[i]);
+    }
+
+    void finish(Scene& scene) {
+        if (root_->contains("settings")) readSettings(scene, (*root_)["settings"]);
+        for (PendingComponent& pc : components_) setFields(pc);
+    }
+
+private:
+    void flatten(const json& o, int parent, const std::string& path) {
+        const int me = static_cast<int>(flat_.size());
+        flat_.push_back({&o, parent, path});
+        if (!o.is_object()) return;
+        if (auto it = o.find("children"); it != o.end()) {
+            if (!it->is_array()) return issue(path + "/children", "expected a list of objects");
+            int i = 0;
+            for (auto& c : *it) flatten(c, me, path + "/children/" + std::to_string(i++));
+        }
+    }
+
+    bool vec3(const json& j, const std::string& path, Vec3& out) {
+        if (!j.is_array() || j.size() != 3 ||
+            !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); })) {
+            issue(path, "expected a list of 3 numbers");
+            return false;
+        }
+        out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        return true;
+    }
+
+    void createObject(Scene& scene, const PendingObject& po) {
+        const json& o = *po.node;
+        if (!o.is_object()) {
+            issue(po.path, "an object entry must be a JSON object");
+            made_.push_back(nullptr);
+            return;
+        }
+        std::string name = o.value(
+            "name", o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "GameObject");
+        if (o.contains("name") && !o["name"].is_string()) issue(po.path + "/name", "expected a string");
+        GameObject& g = scene.createObject(name);
+        made_.push_back(&g);
+        if (po.parent >= 0 && made_[po.parent])
+            g.transform().setParent(&made_[po.parent]->transform(), false);
+        for (auto& [k, v] : o.items())
+            if (!kObjectKeys.count(k)) issue(po.path + "/" + k, "unknown key '" + k + "' of an object");
+        if (auto it = o.find("id"); it != o.end()) {
+            if (!it->is_string() || it->get<std::string>().empty()) {
+                issue(po.path + "/id", "expected a non-empty string");
+            } else {
+                const std::string id = it->get<std::string>();
+                if (ids_.count(id)) issue(po.path + "/id", "duplicate id '" + id + "'");
+                ids_[id] = &g;
+                g.setFileId(id);
+                scene.indexFileId(&g);
+            }
+        }
+        if (auto it = o.find("tag"); it != o.end()) {
+            if (it->is_string())
+                g.setTag(it->get<std::string>());
+            else
+                issue(po.path + "/tag", "expected a string");
+        }
+        if (auto it = o.find("active"); it != o.end()) {
+            if (it->is_boolean())
+                g.setActive(it->get<bool>());
+            else
+                issue(po.path + "/active", "expected true or false");
+        }
+        Vec3 v;
+        if (auto it = o.find("position"); it != o.end() && vec3(*it, po.path + "/position", v))
+            g.transform().setLocalPosition(v);
+        if (auto it = o.find("rotation"); it != o.end() && vec3(*it, po.path + "/rotation", v))
+            g.transform().setLocalEulerAngles(v);
+        if (auto it = o.find("scale"); it != o.end() && vec3(*it, po.path + "/scale", v))
+            g.transform().setLocalScale(v);
+        if (auto it = o.find("components"); it != o.end()) {
+            if (!it->is_array()) return issue(po.path + "/components", "expected a list of components");
+            int i = 0;
+            for (auto& c : *it) addComponent(g, c, po.path + "/components/" + std::to_string(i++));
+        }
+    }
+
+    void addComponent(GameObject& g, const json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return issue(path, "a component needs a \"type\" string");
+        const std::string type = c["type"].get<std::string>();
+        const TypeInfo* t = reg_ ? reg_->find(type) : nullptr;
+        if (!t) return issue(path + "/type", "unknown component type '" + type + "' (see `wardfive types`)");
+        if (!t->make) return issue(path + "/type", "type '" + type + "' cannot be made from a scene file");
+        auto comp = t->make();
+        comp->setTypeInfo(t);
+        if (auto it = c.find("enabled"); it != c.end()) {
+            if (it->is_boolean())
+                comp->setEnabled(it->get<bool>());
+            else
+                issue(path + "/enabled", "expected true or false");
+        }
+        Component& ref = g.attach(std::move(comp), t->hooks);
+        components_.push_back({&ref, t, &c, path});
+    }
+
+    bool toValue(const json& j, const std::string& path, Value& out) {
+        if (j.is_string()) {
+            const std::string s = j.get<std::string>();
+            if (s.size() > 1 && s[0] == '@') {
+                auto it = ids_.find(s.substr(1));
+                if (it == ids_.end()) {
+                    issue(path, "reference to a missing id '" + s + "'");
+                    return false;
+                }
+                out = Value::object(it->second);
+                return true;
+            }
+        }
+        if (j.is_array()) {
+            out = Value{};
+            out.kind = Value::Kind::Array;
+            bool ok = true;
+            int i = 0;
+            for (auto& x : j) {
+                Value item;
+                ok &= toValue(x, path + "/" + std::to_string(i++), item);
+                out.items.push_back(std::move(item));
+            }
+            return ok;
+        }
+        if (j.is_object()) {
+            out = Value{};
+            out.kind = Value::Kind::Object;
+            bool ok = true;
+            for (auto& [k, x] : j.items()) {
+                Value item;
+                ok &= toValue(x, path + "/" + k, item);
+                out.members.emplace_back(k, std::move(item));
+            }
+            return ok;
+        }
+        out = valueFromJson(j);
+        return true;
+    }
+
+    void setField(PendingComponent& pc, const std::string& key, const json& val, const std::string& path) {
+        const FieldInfo* f = pc.type->field(key);
+        if (!f) return issue(path, "type '" + pc.type->name + "' has no field '" + key + "'");
+        Value v;
+        if (!toValue(val, path, v)) return;
+        std::string err;
+        if (!f->set(*pc.component, v, &err)) issue(path, "field '" + key + "' (" + f->kind + "): " + err);
+    }
+
+    void setFields(PendingComponent& pc) {
+        const json& c = *pc.node;
+        for (auto& [k, v] : c.items()) {
+            if (kComponentKeys.count(k)) continue;
+            setField(pc, k, v, pc.path + "/" + k);
+        }
+        if (auto it = c.find("fields"); it != c.end()) {
+            if (!it->is_object()) return issue(pc.path + "/fields", "expected an object of field values");
+            for (auto& [k, v] : it->items()) setField(pc, k, v, pc.path + "/fields/" + k);
+        }
+    }
+
+    void readSettings(Scene& scene, const json& s) {
+        const std::string path = "/settings";
+        if (!s.is_object()) return issue(path, "expected an object");
+        SceneSettings& st = scene.settings();
+        Value v;
+        auto number = [&](const json& parent, const char* key, float& out, const std::string& p) {
+            if (auto it = parent.find(key); it != parent.end()) {
+                if (it->is_number())
+                    out = it->get<float>();
+                else
+                    issue(p + "/" + key, "expected a number");
+            }
+        };
+        auto color = [&](const json& parent, const char* key, Color& out, const std::string& p) {
+            if (auto it = parent.find(key); it != parent.end()) {
+                std::string err;
+                if (!FieldTraits<Color>::set(out, valueFromJson(*it), &err)) issue(p + "/" + key, err);
+            }
+        };
+        if (auto it = s.find("fog"); it != s.end()) {
+            if (it->is_boolean()) {
+                st.fog = it->get<bool>();
+            } else if (it->is_object()) {
+                st.fog = it->value("enabled", true);
+                color(*it, "color", st.fogColor, path + "/fog");
+                number(*it, "density", st.fogDensity, path + "/fog");
+            } else {
+                issue(path + "/fog", "expected true/false or {enabled, color, density}");
+            }
+        }
+        color(s, "ambient", st.ambient, path);
+        if (auto it = s.find("gravity"); it != s.end()) vec3(*it, path + "/gravity", st.gravity);
+        if (auto it = s.find("nav"); it != s.end() && it->is_object()) {
+            number(*it, "agentRadius", st.navAgentRadius, path + "/nav");
+            number(*it, "agentHeight", st.navAgentHeight, path + "/nav");
+            number(*it, "agentClimb", st.navAgentClimb, path + "/nav");
+            number(*it, "agentSlope", st.navAgentSlope, path + "/nav");
+        }
+        if (auto it = s.find("controls"); it != s.end()) {
+            if (!it->is_array()) {
+                issue(path + "/controls", "expected a list of control names");
+            } else {
+                st.controls.clear();
+                for (auto& c : *it)
+                    if (c.is_string())
+                        st.controls.push_back(c.get<std::string>());
+                    else
+                        issue(path + "/controls", "control names must be strings");
+            }
+        }
+        if (hooks_ && !hooks_->empty()) {
+            Value sv = valueFromJson(s);
+            for (auto& h : *hooks_) h(scene, sv);
+        }
+    }
+
+    std::string file_;
+    const Registry* reg_;
+    const std::vector<SceneFiles::SettingsHook>* hooks_;
+    const json* root_ = nullptr;
+    std::vector<PendingObject> flat_;
+    std::vector<GameObject*> made_;
+    std::unordered_map<std::string, GameObject*> ids_;
+    std::vector<PendingComponent> components_;
+};
+
+void logIssues(const std::vector<SceneIssue>& issues) {
+    for (const auto& i : issues) log::error("Scene file error: " + i.text());
+}
+
+// Loads a scene in slices: read and parse, create objects in chunks, then set fields and settings.
+class FileBuilder : public SceneBuilder {
+public:
+    FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
+        : path_(std::move(path)), build_(path_, reg, hooks) {}
+
+    std::optional<float> step(Scene& into, bool all) override {
+        do {
+            if (stage_ == 0) {
+                auto text = readTextFile(path_);
+                if (!text) {
+                    log::error("Cannot load scene: cannot open '" + path_ + "'");
+                    return std::nullopt;
+                }
+                std::string err;
+                json_ = parseJsonText(*text, &err);
+                if (!json_) {
+                    logIssues({{path_, "", err}});
+                    return std::nullopt;
+                }
+                if (!build_.begin(*json_)) {
+                    logIssues(build_.issues);
+                    return std::nullopt;
+                }
+                stage_ = 1;
+                if (!all) return 0.1f;
+            } else if (stage_ == 1) {
+                const std::size_t n = build_.objectCount();
+                const std::size_t to = all ? n : std::min(n, next_ + kChunk);
+                build_.createObjects(into, next_, to);
+                next_ = to;
+                if (next_ >= n) stage_ = 2;
+                if (!all) return 0.1f + 0.8f * (n ? float(next_) / float(n) : 1.f);
+            } else {
+                build_.finish(into);
+                if (!build_.issues.empty()) {
+                    logIssues(build_.issues);
+                    return std::nullopt;
+                }
+                return 1.f;
+            }
+        } while (all);
+        return 1.f;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64;
+    std::string path_;
+    Build build_;
+    std::optional<json> json_;
+    int stage_ = 0;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+SceneFiles::SceneFiles(std::string dir, const Registry* registry)
+    : dir_(std::move(dir)), registry_(registry) {}
+
+std::string SceneFiles::pathOf(const std::string& name) const {
+    return (fs::path(dir_) / (name + ".json")).string();
+}
+
+std::vector<std::string> SceneFiles::readBuildList(std::vector<SceneIssue>* issues) const {
+    const std::string path = (fs::path(dir_) / "build.json").string();
+    auto text = readTextFile(path);
+    auto report = [&](const std::string& p, const std::string& msg) {
+        if (issues)
+            issues->push_back({path, p, msg});
+        else
+            log::error("Build list error: " + path + ": " + p + ": " + msg);
+    };
+    if (!text) {
+        report("", "cannot open the build list");
+        return {};
+    }
+    std::string err;
+    auto j = parseJsonText(*text, &err);
+    if (!j) {
+        report("", err);
+        return {};
+    }
+    const json* list = j->is_object() && j->contains("scenes") ? &(*j)["scenes"] : &*j;
+    if (!list->is_array()) {
+        report("/scenes", "expected a list of scene names");
+        return {};
+    }
+    std::vector<std::string> names;
+    int i = 0;
+    for (auto& n : *list) {
+        if (!n.is_string())
+            report("/scenes/" + std::to_string(i), "expected a scene name");
+        else
+            names.push_back(n.get<std::string>());
+        ++i;
+    }
+    return names;
+}
+
+std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
+    const std::string path = pathOf(name);
+    if (!fs::exists(path)) {
+        log::error("Cannot load scene '" + name + "': no file '" + path + "'");
+        return nullptr;
+    }
+    return std::make_unique<FileBuilder>(path, registry_, &hooks_);
+}
+
+bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues) {
+    auto text = readTextFile(pathOf(name));
+    if (!text) {
+        if (issues) issues->push_back({pathOf(name), "", "cannot open the file"});
+        return false;
+    }
+    std::string err;
+    auto j = parseJsonText(*text, &err);
+    if (!j) {
+        if (issues) issues->push_back({pathOf(name), "", err});
+        return false;
+    }
+    Build b(pathOf(name), registry_, &hooks_);
+    if (b.begin(*j)) {
+        b.createObjects(into, 0, b.objectCount());
+        b.finish(into);
+    }
+    if (issues) *issues = b.issues;
+    return b.issues.empty();
+}
+
+std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
+    auto text = readTextFile(file);
+    if (!text) return {{file, "", "cannot open the file"}};
+    std::string err;
+    auto j = parseJsonText(*text, &err);
+    if (!j) return {{file, "", err}};
+    Build b(file, registry_, nullptr);
+    Scene scratch(nullptr, fs::path(file).stem().string(), -1);
+    if (b.begin(*j)) {
+        b.createObjects(scratch, 0, b.objectCount());
+        b.finish(scratch);
+    }
+    return b.issues;
+}
+
+std::vector<SceneIssue> SceneFiles::validateAll() const {
+    std::vector<SceneIssue> all;
+    const auto build = readBuildList(&all);
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir_, ec))
+        if (e.path().extension() == ".json" && e.path().filename() != "build.json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::set<std::string> stems;
+    for (auto& f : files) {
+        // Library files (clips, animators, sounds, texts...) are not scenes: a scene has "objects".
+        auto text = readTextFile(f.string());
+        std::string err;
+        auto j = text ? parseJsonText(*text, &err) : std::nullopt;
+        if (!j) {
+            all.push_back({f.string(), "", text ? err : "cannot open the file"});
+            continue;
+        }
+        if (!j->is_object() || !j->contains("objects")) continue;
+        stems.insert(f.stem().string());
+        auto issues = validate(f.string());
+        all.insert(all.end(), issues.begin(), issues.end());
+    }
+    int i = 0;
+    for (auto& name : build) {
+        if (!stems.count(name))
+            all.push_back({(fs::path(dir_) / "build.json").string(), "/scenes/" + std::to_string(i),
+                           "scene '" + name + "' has no file " + name + ".json"});
+        ++i;
+    }
+    return all;
+}
+
+}  // namespace engine
