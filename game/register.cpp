@@ -4,8 +4,15 @@
 
 namespace game {
 
-void registerGameTypes([[maybe_unused]] engine::Registry& reg) {
-    // Each subsystem adds its classes here, in one explicit list per subsystem.
+void registerGameTypes(engine::Registry& reg) {
+    registerCommon(reg);
+    registerPlayer(reg);
+    registerSceneFlow(reg);
+    registerShell(reg);
+    registerStory(reg);
+    registerMonsters(reg);
+    registerCombat(reg);
+    registerWorld(reg);
 }
 
 }  // namespace game
