@@ -114,10 +114,14 @@ void Engine::runUpdates(Scene& s) {
 
 void Engine::runGui(Scene& s) {
     if (s.hookList(3).empty()) return;
+    auto call = [this](Behaviour* b) {
+        for (System* sys : systems_) sys->beforeGuiCall();
+        b->onGUI();
+    };
     guiPass_ = GuiPass::Layout;
-    forEachHook(*this, s, 3, "onGUI", [](Behaviour* b) { b->onGUI(); });
+    forEachHook(*this, s, 3, "onGUI", call);
     guiPass_ = GuiPass::Repaint;
-    forEachHook(*this, s, 3, "onGUI", [](Behaviour* b) { b->onGUI(); });
+    forEachHook(*this, s, 3, "onGUI", call);
     guiPass_ = GuiPass::None;
 }
 

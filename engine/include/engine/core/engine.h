@@ -44,6 +44,8 @@ public:
     virtual void animate(float /*dt*/, float /*unscaledDt*/) {}
     /// Draw the frame (render systems only).
     virtual void render() {}
+    /// Before each behaviour's onGUI, in both passes (the GUI resets its matrix and colour per call).
+    virtual void beforeGuiCall() {}
     /// After the GUI passes (collect draw lists, consume clicks).
     virtual void afterGui() {}
     /// At the very end of the frame, after destruction and any scene switch.
