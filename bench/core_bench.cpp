@@ -82,8 +82,9 @@ static void BM_RoutinesDueFrame(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 10000; ++i) {
-        // Waits between 1/60 s and about 7.4 frames: each frame about 10000/7.4 = 1350 fall due.
-        const double wait = noneDue ? 1000.0 : (1.0 / 60.0) * (1.0 + 6.4 * (i % 1000) / 1000.0);
+        // Waits spread evenly over 1 to 13.8 frames (7.4 on average): about 10000/7.4 = 1350 fall due
+        // in each frame.
+        const double wait = noneDue ? 1000.0 : (1.0 / 60.0) * (1.0 + 12.8 * (i % 1000) / 1000.0);
         owner.startRoutine(loop(owner, wait));
     }
     for (int i = 0; i < 30; ++i) rt.frame(1 / 60.f);

@@ -119,7 +119,15 @@ void RoutineScheduler::stopAll() {
 
 void RoutineScheduler::waitSeconds(std::uint32_t slot, double s) {
     if (s <= 0) return waitNextFrame(slot);
-    timed_.push(Timed{now_ + s, seq_++, slot, slots_[slot].gen});
+    pushTimed(Timed{now_ + s, seq_++, slot, slots_[slot].gen});
+}
+
+void RoutineScheduler::pushTimed(const Timed& t) {
+    const std::int64_t tick = std::max(tickOf(t.due), cursor_);
+    if (tick - cursor_ < kWheelSize)
+        wheel_[static_cast<std::size_t>(tick % kWheelSize)].push_back(t);
+    else
+        overflow_.push(t);
 }
 void RoutineScheduler::waitNextFrame(std::uint32_t slot) {
     nextFrame_.push_back({slot, slots_[slot].gen});
@@ -139,17 +147,34 @@ void RoutineScheduler::resumeDue(double now) {
     // in a later frame at the earliest.
     const std::uint64_t limit = seq_;
     const double dueBy = now + 1e-7;  // absorbs the rounding of summed frame times
-    std::vector<Timed> later;
-    while (!timed_.empty()) {
-        const Timed t = timed_.top();
-        if (t.due > dueBy) break;
-        timed_.pop();
-        if (t.seq >= limit)
-            later.push_back(t);
-        else
-            resume(t.slot, t.gen);
+    const std::int64_t last = tickOf(dueBy);
+    for (std::int64_t tick = cursor_; tick <= last; ++tick) {
+        cursor_ = tick;  // waits begun by the resumes below land in this bucket or later
+        while (!overflow_.empty() && tickOf(overflow_.top().due) < tick + kWheelSize) {
+            const Timed t = overflow_.top();
+            overflow_.pop();
+            wheel_[static_cast<std::size_t>(std::max(tickOf(t.due), tick) % kWheelSize)].push_back(t);
+        }
+        auto& slotBucket = wheel_[static_cast<std::size_t>(tick % kWheelSize)];
+        if (slotBucket.empty()) continue;
+        bucket_.clear();
+        std::swap(bucket_, slotBucket);  // resumes may add to this bucket
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < bucket_.size(); ++i) {
+            const Timed t = bucket_[i];
+            if (t.due <= dueBy && t.seq < limit)
+                resume(t.slot, t.gen);
+            else if (slots_[t.slot].inUse && slots_[t.slot].gen == t.gen)
+                bucket_[kept++] = t;
+        }
+        bucket_.resize(kept);
+        // What stays waits in the last bucket of this frame (earlier waits first), which is looked at
+        // again next frame: it may hold waits due later in its tick, or begun during this phase.
+        auto& again = wheel_[static_cast<std::size_t>(last % kWheelSize)];
+        again.insert(tick == last ? again.begin() : again.end(), bucket_.begin(), bucket_.end());
+        bucket_.clear();
     }
-    for (const Timed& t : later) timed_.push(t);
+    cursor_ = last;
 }
 
 void RoutineScheduler::resumeEndOfFrame() {

@@ -141,3 +141,20 @@ TEST(Routines, ManyRoutinesResumeInDueOrderAndSceneUnloadEndsThem) {
     w.emptyScene("next");
     EXPECT_EQ(w.engine().routines().count(), 0u);
 }
+
+TEST(Routines, LongWaitsBeyondTheWheelResumeOnTime) {
+    World w;
+    auto& b = w.emptyScene().createObject("B").addComponent<Steps>();
+    std::vector<double> at;
+    auto r = [&](double wait) -> Routine {
+        const double t0 = w.engine().time().time;
+        co_await seconds(wait);
+        at.push_back(w.engine().time().time - t0);
+    };
+    for (double wait : {20.0, 8.5, 0.001}) b.startRoutine(r(wait));
+    w.seconds(21);
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_NEAR(at[0], 1.0 / 60, 1e-6) << "a wait shorter than a frame resumes next frame";
+    EXPECT_NEAR(at[1], 8.5, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(at[2], 20.0, 1.0 / 60 + 1e-6);
+}

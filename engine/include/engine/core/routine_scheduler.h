@@ -1,6 +1,8 @@
 #pragma once
-// Runs timed routines: keeps each suspended coroutine in a slot, waits in a heap ordered by due time
-// (scaled seconds), and resumes them in the frame's routine phase or at its end.
+// Runs timed routines: keeps each suspended coroutine in a slot, timed waits in a timing wheel of
+// 1/1024 s buckets (a heap holds the rare waits beyond its 8 s horizon), and resumes them in the
+// frame's routine phase or at its end. Within a frame, waits resume in bucket order, then in the
+// order they began.
 
 #include <cstdint>
 #include <queue>
@@ -51,6 +53,10 @@ private:
         std::uint32_t slot, gen;
         bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
+    static constexpr double kTicksPerSecond = 1024.0;
+    static constexpr std::int64_t kWheelSize = 8192;
+    static std::int64_t tickOf(double t) { return static_cast<std::int64_t>(t * kTicksPerSecond); }
+    void pushTimed(const Timed& t);
     struct Ref {
         std::uint32_t slot, gen;
     };
@@ -59,10 +65,12 @@ private:
     Engine* engine_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
-    std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
+    std::vector<std::vector<Timed>> wheel_ = std::vector<std::vector<Timed>>(kWheelSize);
+    std::int64_t cursor_ = 0;  // every bucket before this tick has been emptied
+    std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> overflow_;
+    std::vector<Timed> bucket_;
     std::vector<Ref> nextFrame_, endOfFrame_, swap_;
     std::uint64_t seq_ = 0;
-    std::uint64_t seqLimit_ = UINT64_MAX;
     double now_ = 0;
     std::size_t live_ = 0;
 };
