@@ -82,7 +82,15 @@ void Scene::destroy(GameObject& o) {
 
 void Scene::destroy(GameObject& o, double delay) {
     if (delay <= 0) return destroy(o);
-    delayed_.push_back(Delayed{engine_->time().time + delay, Ref<GameObject>(&o)});
+    const double due = engine_->time().time + delay;
+    // A request falling due after one already pending for the object changes nothing; keeping one
+    // entry stops a script that asks every frame from growing the list.
+    for (Delayed& d : delayed_)
+        if (d.obj == &o) {
+            d.due = std::min(d.due, due);
+            return;
+        }
+    delayed_.push_back(Delayed{due, Ref<GameObject>(&o)});
 }
 
 void Scene::destroy(Component& c) {

@@ -120,3 +120,14 @@ TEST(ObjectModel, StaticsSurviveSceneSwitchesButObjectsDoNot) {
     EXPECT_EQ(counter, 7);
     EXPECT_EQ(w.scene().name(), "two");
 }
+
+TEST(ObjectModel, RepeatedDelayedDestroyKeepsTheEarliestTime) {
+    World w({.registerTypes = probes::registerProbes});
+    Scene& s = w.emptyScene();
+    Ref<GameObject> o(&s.createObject("Reminder"));
+    for (int i = 0; i < 90; ++i) {  // asked again every frame, as some scripts do
+        if (GameObject* g = o.get()) s.destroy(*g, 1.0);
+        w.frames(1);
+    }
+    EXPECT_EQ(o, nullptr) << "gone one second after the first request, not after the last";
+}
