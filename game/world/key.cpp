@@ -1,0 +1,22 @@
+#include "game/world/key.h"
+
+#include "engine/core/registry.h"
+
+namespace game {
+
+bool keyTaken(const engine::Ref<engine::GameObject>& key) {
+    return !key->activeSelf();
+}
+
+void KEY::describe(engine::Describe& d) {
+    d.field("Key", &KEY::Key).field("Text", &KEY::Text);
+}
+
+void KEY::update() {
+    if (acts(inputs::E.held())) {
+        Text->setActive(false);
+        Key->setActive(false);
+    }
+}
+
+}  // namespace game
