@@ -1,0 +1,189 @@
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+using Queries = PhysicsScene;
+
+struct RayCase {
+    const char* what;
+    Vec3 origin, dir;
+    float maxDistance;
+    QueryTriggers triggers;
+    const char* expect;  // nullptr = miss
+    float distance;
+    Vec3 normal;
+};
+
+TEST_F(Queries, RaysHitTheNearestColliderWithinReach) {
+    floor();
+    box("Wall", {0, 1, 10}, {4, 2, 1});       // front face at z = 9.5
+    box("Zone", {0, 1, 5}, {4, 2, 1}, true);  // trigger, face at z = 4.5
+    GameObject& hidden = box("Hidden", {5, 1, 0}, {1, 2, 1});
+    hidden.getComponent<BoxCollider>()->setLayer(kIgnoreRaycastLayer);
+    GameObject& ball = scene->createObject("Ball");
+    ball.transform().setPosition({-5, 1, 0});
+    ball.addComponent<SphereCollider>().setRadius(1.f);
+    GameObject& pill = scene->createObject("Pill");
+    pill.transform().setPosition({0, 1, -5});
+    pill.addComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+
+    const RayCase cases[] = {
+        {"trigger counts by default",
+         {0, 1, 0},
+         {0, 0, 1},
+         kInfinity,
+         QueryTriggers::Collide,
+         "Zone",
+         4.5f,
+         {0, 0, -1}},
+        {"triggers ignored on request",
+         {0, 1, 0},
+         {0, 0, 1},
+         kInfinity,
+         QueryTriggers::Ignore,
+         "Wall",
+         9.5f,
+         {0, 0, -1}},
+        {"max length short of the wall", {0, 1, 0}, {0, 0, 1}, 9.4f, QueryTriggers::Ignore, nullptr, 0, {}},
+        {"max length just reaching it",
+         {0, 1, 0},
+         {0, 0, 1},
+         9.6f,
+         QueryTriggers::Ignore,
+         "Wall",
+         9.5f,
+         {0, 0, -1}},
+        {"down onto the floor",
+         {3, 4, 3},
+         {0, -1, 0},
+         kInfinity,
+         QueryTriggers::Collide,
+         "Floor",
+         4.f,
+         {0, 1, 0}},
+        {"ignore-raycast layer is skipped",
+         {0, 1, 0},
+         {1, 0, 0},
+         20.f,
+         QueryTriggers::Collide,
+         nullptr,
+         0,
+         {}},
+        {"sphere", {0, 1, 0}, {-1, 0, 0}, kInfinity, QueryTriggers::Collide, "Ball", 4.f, {1, 0, 0}},
+        {"capsule side", {0, 1, 0}, {0, 0, -1}, kInfinity, QueryTriggers::Collide, "Pill", 4.5f, {0, 0, 1}},
+        {"capsule cap from above",
+         {0, 5, -5},
+         {0, -1, 0},
+         kInfinity,
+         QueryTriggers::Collide,
+         "Pill",
+         3.f,
+         {0, 1, 0}},
+        {"unnormalised direction",
+         {0, 1, 0},
+         {0, 0, 7},
+         kInfinity,
+         QueryTriggers::Ignore,
+         "Wall",
+         9.5f,
+         {0, 0, -1}},
+        {"origin inside a collider does not hit it",
+         {0, 1, 10},
+         {0, 0, 1},
+         kInfinity,
+         QueryTriggers::Ignore,
+         nullptr,
+         0,
+         {}},
+        {"into the open sky", {0, 1, 0}, {0, 1, 0}, kInfinity, QueryTriggers::Collide, nullptr, 0, {}},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = physics().raycast(c.origin, c.dir, c.maxDistance, kDefaultRaycastLayers, c.triggers);
+        if (!c.expect) {
+            EXPECT_FALSE(hit) << "hit " << hit->gameObject->name();
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject->name(), c.expect);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3);
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.f, 1e-3);
+        EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.dir) * c.distance)), 0.f, 1e-3);
+    }
+    // Every layer, the hidden box too.
+    auto all = physics().raycast({0, 1, 0}, {1, 0, 0}, 20.f, kAllLayers);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->gameObject->name(), "Hidden");
+}
+
+TEST_F(Queries, RaysSeeRigidBodiesAndMeshesAndMovedColliders) {
+    GameObject& tri = scene->createObject("Ramp");
+    tri.addComponent<MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                             {0, 2, 1, 0, 3, 2});
+    GameObject& crate = scene->createObject("Crate");
+    crate.transform().setPosition({0, 3, 0});
+    crate.addComponent<BoxCollider>();
+    crate.addComponent<Rigidbody>().setKinematic(true);
+    auto hit = physics().raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Crate");
+    EXPECT_NEAR(hit->distance, 6.5f, 1e-3);
+    EXPECT_EQ(hit->rigidbody(), crate.getComponent<Rigidbody>());
+    crate.transform().setPosition({20, 3, 0});
+    world.frames(1);  // the step follows the moved transform
+    hit = physics().raycast({0, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Ramp");
+    EXPECT_NEAR(hit->distance, 10.f, 1e-3);
+    // From below the mesh the back face is not hit.
+    EXPECT_FALSE(physics().raycast({1, -3, 1}, {0, 1, 0}, 5.f));
+}
+
+TEST_F(Queries, GroundProbeFromInsideTheCapsuleFindsTheFloor) {
+    floor();
+    GameObject& p = player({0, 0, 0});
+    const Vec3 pos = p.transform().position();
+    // A sphere of the capsule's radius, from the capsule's centre down over half its height.
+    auto hit = physics().sphereCast(pos, 0.5f, {0, -1, 0}, 1.f, kAllLayers, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Floor");
+    EXPECT_NEAR(hit->distance, pos.y - 0.5f, 0.02f);
+    EXPECT_NEAR(hit->normal.y, 1.f, 1e-3);
+    EXPECT_FALSE(physics().sphereCast(pos + Vec3(0, 3, 0), 0.5f, {0, 1, 0}, 5.f));
+}
+
+TEST_F(Queries, OverlapTestsListWhatTouchesTheVolume) {
+    floor();
+    box("A", {0, 1, 0}, {1, 1, 1});
+    box("B", {3, 1, 0}, {1, 1, 1});
+    box("T", {0, 1, 3}, {1, 1, 1}, true);
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* c : cs) out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(physics().overlapSphere({0, 1.5f, 1.5f}, 1.2f)), (std::vector<std::string>{"A", "T"}));
+    EXPECT_EQ(names(physics().overlapSphere({0, 1.5f, 1.5f}, 1.2f, kAllLayers, QueryTriggers::Ignore)),
+              (std::vector<std::string>{"A"}));
+    EXPECT_EQ(names(physics().overlapBox({1.5f, 1, 0}, {1.2f, 0.2f, 0.2f})),
+              (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(physics().overlapBox({1.5f, 1, 0}, {0.9f, 0.2f, 0.2f})), (std::vector<std::string>{}));
+}
+
+TEST_F(Queries, GravityComesFromTheSceneSettings) {
+    EXPECT_NEAR(physics().gravity().y, -9.81f, 1e-4);
+    physics().setGravity({0, -2, 0});
+    GameObject& ball = scene->createObject("Ball");
+    ball.transform().setPosition({0, 10, 0});
+    ball.addComponent<SphereCollider>();
+    ball.addComponent<Rigidbody>();
+    world.seconds(1);
+    EXPECT_NEAR(ball.getComponent<Rigidbody>()->velocity().y, -2.f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
