@@ -1,11 +1,11 @@
 #pragma once
-// The game's named inputs and the two kinds of press. A Trigger says which input a script reads and
+// The game's named inputs and the two kinds of press. An InputTrigger says which input a script reads and
 // whether it acts on the frame the input went down (pressed) or on every frame it is down (held):
 //
 //   if (acts(inputs::E.held())) ...          // virtual button "E", every frame while held
 //   if (acts(inputs::KeySpace.pressed())) ... // keyboard Space, once per press
 //
-// Family rows store Triggers, so a member's input reads like its table entry.
+// Family rows store InputTriggers, so a member's input reads like its table entry.
 
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,7 @@
 namespace game {
 
 /// One input of a script and the kind of press it reacts to.
-struct Trigger {
+struct InputTrigger {
     enum class Source : std::uint8_t { Button, Key, KeyName };
     enum class Mode : std::uint8_t { Pressed, Held };
     Source source = Source::Button;
@@ -42,20 +42,32 @@ struct Trigger {
 /// A virtual button of the on-screen controls, read by name.
 struct VirtualButton {
     std::string_view name;
-    constexpr Trigger pressed() const { return {Trigger::Source::Button, Trigger::Mode::Pressed, name, {}}; }
-    constexpr Trigger held() const { return {Trigger::Source::Button, Trigger::Mode::Held, name, {}}; }
+    constexpr InputTrigger pressed() const {
+        return {InputTrigger::Source::Button, InputTrigger::Mode::Pressed, name, {}};
+    }
+    constexpr InputTrigger held() const {
+        return {InputTrigger::Source::Button, InputTrigger::Mode::Held, name, {}};
+    }
 };
 /// A hardware key, read by key code.
 struct HardKey {
     engine::Key key;
-    constexpr Trigger pressed() const { return {Trigger::Source::Key, Trigger::Mode::Pressed, {}, key}; }
-    constexpr Trigger held() const { return {Trigger::Source::Key, Trigger::Mode::Held, {}, key}; }
+    constexpr InputTrigger pressed() const {
+        return {InputTrigger::Source::Key, InputTrigger::Mode::Pressed, {}, key};
+    }
+    constexpr InputTrigger held() const {
+        return {InputTrigger::Source::Key, InputTrigger::Mode::Held, {}, key};
+    }
 };
 /// A hardware key, read by its engine name ("escape").
 struct NamedKey {
     std::string_view name;
-    constexpr Trigger pressed() const { return {Trigger::Source::KeyName, Trigger::Mode::Pressed, name, {}}; }
-    constexpr Trigger held() const { return {Trigger::Source::KeyName, Trigger::Mode::Held, name, {}}; }
+    constexpr InputTrigger pressed() const {
+        return {InputTrigger::Source::KeyName, InputTrigger::Mode::Pressed, name, {}};
+    }
+    constexpr InputTrigger held() const {
+        return {InputTrigger::Source::KeyName, InputTrigger::Mode::Held, name, {}};
+    }
 };
 
 namespace inputs {

@@ -87,7 +87,7 @@ protected:
     virtual void left(engine::Collider& /*player*/) {}
 
     /// The per-frame action test: the flag is set and the input fired in this frame.
-    bool acts(const Trigger& t) { return inside() && t.fired(input()); }
+    bool acts(const InputTrigger& t) { return inside() && t.fired(input()); }
 
 private:
     ZoneKind kind_;

@@ -170,7 +170,7 @@ struct DoorRow {
     /// A second flag set and cleared with the zone flag (`_isInsideTrigger` beside `Door`).
     std::optional<FlagName> alsoZone;
     /// The action input; none for a door that opens on touch.
-    std::optional<Trigger> input;
+    std::optional<InputTrigger> input;
     std::optional<ObjectName> prompt;
     PromptUse promptUse = PromptUse::None;
     std::optional<ObjectName> keyField;
