@@ -37,6 +37,13 @@ void Engine::setTimeScale(float s) {
     if (trace_.enabled()) trace_.emit("time.scale", {{"value", s}});
 }
 
+void Engine::setCursor(bool visible, bool locked) {
+    if (visible == cursorVisible && locked == cursorLocked) return;
+    cursorVisible = visible;
+    cursorLocked = locked;
+    if (trace_.enabled()) trace_.emit("cursor", {{"visible", visible}, {"locked", locked}});
+}
+
 void Engine::quit() {
     if (!quit_ && trace_.enabled()) trace_.emit("app.quit");
     quit_ = true;

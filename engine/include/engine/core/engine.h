@@ -95,9 +95,13 @@ public:
     /// Asks the application to quit at the end of the frame.
     void quit();
     bool quitRequested() const { return quit_; }
-    /// Cursor state (the window shows/locks the pointer accordingly).
+    /// Cursor state (the window shows/locks the pointer accordingly). Change it through the setters so
+    /// the change is traced ("cursor").
     bool cursorVisible = true;
     bool cursorLocked = false;
+    void setCursor(bool visible, bool locked);
+    void setCursorVisible(bool visible) { setCursor(visible, cursorLocked); }
+    void setCursorLocked(bool locked) { setCursor(cursorVisible, locked); }
 
     /// The folder where the application's data files ("text.txt") are read.
     std::string dataPath = ".";
