@@ -1,0 +1,46 @@
+#pragma once
+// The animation module: legacy clips (Animation), state-machine animators (Animator), the scene-switch
+// behaviour for clip events (SceneSwitch), and the system that advances them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+class Registry;
+class Runtime;
+
+/// Advances every Animation and Animator of the active scene in the animation phase; holds the clip and
+/// controller libraries (the Engine service components find them through).
+class AnimSystem : public System {
+public:
+    ClipLibrary& clips() { return clips_; }
+    ControllerLibrary& controllers() { return controllers_; }
+    /// Problems found while reading the libraries (also logged).
+    const std::vector<std::string>& libraryErrors() const { return errors_; }
+    /// Reads the libraries of a scenes folder (clips.json, animators.json and their folders).
+    void loadLibraries(const std::string& scenesDir);
+
+    void track(Animation* a) { animations_.push_back(a); }
+    void track(Animator* a) { animators_.push_back(a); }
+
+    void animate(float dt, float unscaledDt) override;
+    void sceneUnloading(Scene&) override;
+
+private:
+    ClipLibrary clips_;
+    ControllerLibrary controllers_;
+    std::vector<std::string> errors_;
+    std::vector<Ref<Animation>> animations_;
+    std::vector<Ref<Animator>> animators_;
+};
+
+namespace anim {
+void registerTypes(Registry& reg);
+void install(Runtime& rt);
+}  // namespace anim
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The audio module: clips (sound library), sources, mixers, and the system that advances playback and
+// drives the output. Playback state is kept here, the same for every backend: SDL_mixer when a window
+// runs and a sound device opens, a null backend headless or without a device.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+class Registry;
+class Runtime;
+
+namespace audio_detail {
+class Backend;
+}
+
+class AudioSystem : public System {
+public:
+    /// `useDevice`: try SDL_mixer (falling back to the null backend when no device opens).
+    explicit AudioSystem(bool useDevice);
+    ~AudioSystem() override;
+
+    /// "sdl" or "null".
+    const char* backendName() const;
+
+    std::shared_ptr<const AudioClip> clip(std::string_view name) const;
+    void addClip(AudioClip c);
+    AudioMixer* mixer(std::string_view name);
+    AudioMixer& addMixer(std::string name);
+    /// Resolves "Group" (first mixer that has it) or "Mixer/Group"; nullopt when unknown.
+    struct GroupRef {
+        AudioMixer* mixer;
+        int group;
+    };
+    std::optional<GroupRef> group(std::string_view path);
+    std::size_t clipCount() const { return clips_.size(); }
+
+    /// Reads DIR/sounds.json and DIR/sounds/*.json: clips and mixers. Problems are logged and listed in
+    /// libraryErrors(); broken entries are skipped.
+    void loadLibraries(const std::string& scenesDir);
+    const std::vector<std::string>& libraryErrors() const { return errors_; }
+
+    void animate(float dt, float unscaledDt) override;
+    void sceneUnloading(Scene&) override;
+
+    // Sources' access to the output.
+    void track(AudioSource* s) { sources_.push_back(s); }
+    audio_detail::Backend& backend() { return *backend_; }
+
+private:
+    bool loadFile(const std::string& path);
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    std::vector<std::unique_ptr<AudioMixer>> mixers_;
+    std::vector<std::string> errors_;
+    std::vector<Ref<AudioSource>> sources_;
+    std::unique_ptr<audio_detail::Backend> backend_;
+    std::vector<unsigned> mixerVersions_;
+};
+
+namespace audio {
+void registerTypes(Registry& reg);
+void install(Runtime& rt);
+}  // namespace audio
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include <algorithm>
+
+#include "engine/anim/module.h"
+#include "engine/core/registry.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+void AnimSystem::loadLibraries(const std::string& scenesDir) {
+    clips_.loadFolder(scenesDir, &errors_);
+    controllers_.loadFolder(scenesDir, &errors_);
+}
+
+namespace {
+template <class T>
+void advanceAll(std::vector<Ref<T>>& list, float dt) {
+    const std::size_t n = list.size();  // components woken during the step wait for the next frame
+    std::size_t dead = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        T* c = list[i].get();
+        if (!c) {
+            ++dead;
+            continue;
+        }
+        c->engine().guarded("animate", c, [&] { c->advance(dt); });
+    }
+    if (dead > 16 && dead * 2 > list.size())
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return r == nullptr; }),
+                   list.end());
+}
+}  // namespace
+
+void AnimSystem::animate(float dt, float) {
+    advanceAll(animations_, dt);
+    advanceAll(animators_, dt);
+}
+
+void AnimSystem::sceneUnloading(Scene&) {
+    animations_.clear();
+    animators_.clear();
+}
+
+namespace anim {
+
+void registerTypes(Registry& reg) {
+    reg.add<Animation>("Animation");
+    reg.add<Animator>("Animator");
+    reg.add<SceneSwitch>("SceneSwitch");
+}
+
+void install(Runtime& rt) {
+    auto sys = std::make_unique<AnimSystem>();
+    sys->loadLibraries(rt.options().scenesDir);
+    rt.engine().setService<AnimSystem>(sys.get());
+    rt.adopt(std::move(sys));
+}
+
+}  // namespace anim
+}  // namespace engine

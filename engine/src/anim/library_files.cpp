@@ -1,0 +1,55 @@
+#include "library_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/scene_io/scene_loader.h"
+
+namespace engine::anim_detail {
+namespace fs = std::filesystem;
+
+void Report::operator()(const std::string& path, const std::string& msg) const {
+    const std::string line = file + (path.empty() ? "" : ": " + path) + ": " + msg;
+    log::error("Library error: " + line);
+    if (errors) errors->push_back(line);
+}
+
+std::vector<std::string> libraryFiles(const std::string& dir, const std::string& name) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path one = fs::path(dir) / (name + ".json");
+    if (fs::is_regular_file(one, ec)) out.push_back(one.string());
+    std::vector<std::string> more;
+    for (auto& e : fs::directory_iterator(fs::path(dir) / name, ec))
+        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    std::sort(more.begin(), more.end());
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+bool readLibrary(const std::string& path, const char* key, Value& root, const Value*& entries,
+                 const Report& r) {
+    std::string err;
+    auto v = readJsonFile(path, &err);
+    if (!v) {
+        if (err.rfind(path + ": ", 0) == 0) err.erase(0, path.size() + 2);
+        r("", err);
+        return false;
+    }
+    root = std::move(*v);
+    entries = root.kind == Value::Kind::Object ? root.member(key) : nullptr;
+    if (!entries || entries->kind != Value::Kind::Object) {
+        r("", std::string("expected an object with \"") + key + "\": {NAME: {...}}");
+        return false;
+    }
+    return true;
+}
+
+bool number(const Value& v, float& out) {
+    if (v.kind != Value::Kind::Number) return false;
+    out = static_cast<float>(v.n);
+    return true;
+}
+
+}  // namespace engine::anim_detail

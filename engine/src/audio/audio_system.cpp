@@ -1,0 +1,273 @@
+// The sound library (sounds.json: clips and mixers), the per-frame advance of every source, and install.
+#include <algorithm>
+#include <filesystem>
+
+#include "backend.h"
+#include "engine/audio/module.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene_io/scene_loader.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+AudioSystem::AudioSystem(bool useDevice) {
+    if (useDevice) backend_ = audio_detail::openSdlBackend();
+    if (!backend_) backend_ = std::make_unique<audio_detail::NullBackend>();
+}
+
+AudioSystem::~AudioSystem() = default;
+
+const char* AudioSystem::backendName() const {
+    return backend_->name();
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+void AudioSystem::addClip(AudioClip c) {
+    std::string name = c.name;
+    clips_[name] = std::make_shared<const AudioClip>(std::move(c));
+}
+
+AudioMixer* AudioSystem::mixer(std::string_view name) {
+    for (auto& m : mixers_)
+        if (m->name == name) return m.get();
+    return nullptr;
+}
+
+AudioMixer& AudioSystem::addMixer(std::string name) {
+    if (AudioMixer* m = mixer(name)) return *m;
+    mixers_.push_back(std::make_unique<AudioMixer>());
+    mixers_.back()->name = std::move(name);
+    return *mixers_.back();
+}
+
+std::optional<AudioSystem::GroupRef> AudioSystem::group(std::string_view path) {
+    if (auto slash = path.find('/'); slash != std::string_view::npos) {
+        AudioMixer* m = mixer(path.substr(0, slash));
+        auto g = m ? m->groupIndex(path.substr(slash + 1)) : std::nullopt;
+        if (g) return GroupRef{m, *g};
+        return std::nullopt;
+    }
+    for (auto& m : mixers_)
+        if (auto g = m->groupIndex(path)) return GroupRef{m.get(), *g};
+    return std::nullopt;
+}
+
+namespace {
+
+struct Report {
+    std::string file;
+    std::vector<std::string>* errors;
+    void operator()(const std::string& path, const std::string& msg) const {
+        const std::string line = file + ": " + path + ": " + msg;
+        log::error("Library error: " + line);
+        errors->push_back(line);
+    }
+};
+
+bool num(const Value* v, float& out) {
+    if (!v) return true;
+    if (v->kind != Value::Kind::Number) return false;
+    out = float(v->n);
+    return true;
+}
+
+std::optional<SynthSpec::Wave> waveFromName(std::string_view s) {
+    if (s == "sine") return SynthSpec::Wave::Sine;
+    if (s == "square") return SynthSpec::Wave::Square;
+    if (s == "triangle") return SynthSpec::Wave::Triangle;
+    if (s == "saw") return SynthSpec::Wave::Saw;
+    if (s == "noise") return SynthSpec::Wave::Noise;
+    return std::nullopt;
+}
+
+std::optional<SynthSpec> parseSynth(const Value& v, const std::string& path, const Report& r) {
+    if (v.kind != Value::Kind::Object)
+        return r(path, "expected {wave, freq, length, volume, attack, ...}"), std::nullopt;
+    SynthSpec s;
+    bool ok = true;
+    static const char* keys[] = {"wave",  "freq",    "freqEnd", "length",     "volume", "attack",
+                                 "decay", "sustain", "release", "sampleRate", "seed",   "comment"};
+    for (auto& [k, x] : v.members)
+        if (std::find_if(std::begin(keys), std::end(keys), [&](const char* n) { return k == n; }) ==
+            std::end(keys))
+            ok = false, r(path + "/" + k, "unknown key '" + k + "'");
+    if (const Value* w = v.member("wave")) {
+        auto wv = w->kind == Value::Kind::String ? waveFromName(w->s) : std::nullopt;
+        if (!wv)
+            ok = false,
+            r(path + "/wave", "expected \"sine\", \"square\", \"triangle\", \"saw\" or \"noise\"");
+        else
+            s.wave = *wv;
+    }
+    auto field = [&](const char* k, float& out, float lo, float hi) {
+        if (!num(v.member(k), out) || !(out >= lo && out <= hi))
+            ok = false,
+            r(path + "/" + k, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    };
+    field("freq", s.freq, 0, 20000);
+    field("freqEnd", s.freqEnd, 0, 20000);
+    field("length", s.length, 0, 60);
+    field("volume", s.volume, 0, 1);
+    field("attack", s.attack, 0, 60);
+    field("decay", s.decay, 0, 60);
+    field("sustain", s.sustain, 0, 1);
+    field("release", s.release, 0, 60);
+    float rate = float(s.sampleRate), seed = float(s.seed);
+    field("sampleRate", rate, 8000, 96000);
+    field("seed", seed, 0, 16777216);
+    s.sampleRate = int(rate);
+    s.seed = std::uint32_t(seed);
+    if (!ok) return std::nullopt;
+    return s;
+}
+
+}  // namespace
+
+bool AudioSystem::loadFile(const std::string& file) {
+    Report r{file, &errors_};
+    std::string err;
+    auto root = readJsonFile(file, &err);
+    if (!root) return r("", err), false;
+    if (root->kind != Value::Kind::Object)
+        return r("", "expected an object with \"clips\" and \"mixers\""), false;
+    for (auto& [k, v] : root->members)
+        if (k != "clips" && k != "mixers" && k != "comment")
+            r("/" + k, "unknown key '" + k + "' (expected clips, mixers)");
+    if (const Value* clips = root->member("clips")) {
+        if (clips->kind != Value::Kind::Object)
+            r("/clips", "expected {NAME: {synth: {...}} or {wav: FILE}}");
+        else
+            for (auto& [name, c] : clips->members) {
+                const std::string path = "/clips/" + name;
+                const Value* synth = c.kind == Value::Kind::Object ? c.member("synth") : nullptr;
+                const Value* wav = c.kind == Value::Kind::Object ? c.member("wav") : nullptr;
+                if (bool(synth) == bool(wav)) {
+                    r(path, "expected exactly one of {\"synth\": {...}} or {\"wav\": FILE}");
+                    continue;
+                }
+                if (synth) {
+                    if (auto s = parseSynth(*synth, path + "/synth", r)) addClip(synthesize(name, *s));
+                    continue;
+                }
+                if (wav->kind != Value::Kind::String) {
+                    r(path + "/wav", "expected a file name (relative to this library file)");
+                    continue;
+                }
+                std::string werr;
+                auto clip = loadWav(name, (fs::path(file).parent_path() / wav->s).string(), &werr);
+                if (!clip)
+                    r(path + "/wav", werr);
+                else
+                    addClip(std::move(*clip));
+            }
+    }
+    if (const Value* mixers = root->member("mixers")) {
+        if (mixers->kind != Value::Kind::Object)
+            return r("/mixers", "expected {NAME: {groups, exposed}}"), false;
+        for (auto& [name, m] : mixers->members) {
+            const std::string path = "/mixers/" + name;
+            const Value* groups = m.kind == Value::Kind::Object ? m.member("groups") : nullptr;
+            if (!groups || groups->kind != Value::Kind::Array) {
+                r(path + "/groups", "expected a list of groups [{name, parent, volume}], parents first");
+                continue;
+            }
+            AudioMixer mix;
+            mix.name = name;
+            for (std::size_t i = 0; i < groups->items.size(); ++i) {
+                const std::string gp = path + "/groups/" + std::to_string(i);
+                const Value& g = groups->items[i];
+                const Value* gn = g.kind == Value::Kind::Object ? g.member("name") : nullptr;
+                const Value* parent = gn ? g.member("parent") : nullptr;
+                float db = 0;
+                if (!gn || gn->kind != Value::Kind::String || gn->s.empty()) {
+                    r(gp, "expected {name, parent, volume}");
+                    continue;
+                }
+                if (mix.groupIndex(gn->s)) r(gp + "/name", "duplicate group '" + gn->s + "'");
+                if (!num(g.member("volume"), db)) r(gp + "/volume", "expected decibels");
+                std::string parentName;
+                if (parent) {
+                    if (parent->kind != Value::Kind::String || !mix.groupIndex(parent->s))
+                        r(gp + "/parent", "expected the name of a group listed before this one");
+                    else
+                        parentName = parent->s;
+                }
+                mix.addGroup(gn->s, parentName, db);
+            }
+            if (const Value* ex = m.member("exposed")) {
+                if (ex->kind != Value::Kind::Object)
+                    r(path + "/exposed", "expected {PARAMETER: GROUP}");
+                else
+                    for (auto& [param, g] : ex->members)
+                        if (g.kind != Value::Kind::String || !mix.expose(param, g.s))
+                            r(path + "/exposed/" + param, "expected the name of one of the groups");
+            }
+            AudioMixer& dst = addMixer(name);
+            dst = std::move(mix);
+        }
+    }
+    return true;
+}
+
+void AudioSystem::loadLibraries(const std::string& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    const fs::path one = fs::path(dir) / "sounds.json";
+    if (fs::is_regular_file(one, ec)) files.push_back(one.string());
+    std::vector<std::string> more;
+    for (auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
+        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    std::sort(more.begin(), more.end());
+    files.insert(files.end(), more.begin(), more.end());
+    for (auto& f : files) loadFile(f);
+}
+
+void AudioSystem::animate(float, float unscaledDt) {
+    bool mixerMoved = mixerVersions_.size() != mixers_.size();
+    mixerVersions_.resize(mixers_.size());
+    for (std::size_t i = 0; i < mixers_.size(); ++i)
+        if (mixerVersions_[i] != mixers_[i]->version())
+            mixerVersions_[i] = mixers_[i]->version(), mixerMoved = true;
+    const std::size_t n = sources_.size();
+    std::size_t dead = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        AudioSource* s = sources_[i].get();
+        if (!s) {
+            ++dead;
+            continue;
+        }
+        s->engine().guarded("audio", s, [&] {
+            s->advance(unscaledDt);
+            if (mixerMoved) s->applyGains();
+        });
+    }
+    if (dead > 16 && dead * 2 > sources_.size())
+        sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](auto& r) { return r == nullptr; }),
+                       sources_.end());
+}
+
+void AudioSystem::sceneUnloading(Scene&) {
+    sources_.clear();
+}
+
+namespace audio {
+
+void registerTypes(Registry& reg) {
+    reg.add<AudioSource>("AudioSource");
+}
+
+void install(Runtime& rt) {
+    auto sys = std::make_unique<AudioSystem>(!rt.options().headless);
+    sys->loadLibraries(rt.options().scenesDir);
+    rt.engine().setService<AudioSystem>(sys.get());
+    rt.adopt(std::move(sys));
+}
+
+}  // namespace audio
+}  // namespace engine

@@ -1,0 +1,144 @@
+// SDL_mixer output: each voice is a mixer channel playing a chunk converted once per clip.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "backend.h"
+#include "engine/core/log.h"
+
+namespace engine::audio_detail {
+namespace {
+
+constexpr int kChannels = 64;
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() {
+        Mix_AllocateChannels(kChannels);
+        Mix_QuerySpec(&freq_, &format_, &channels_);
+        owner_.assign(kChannels, 0);
+        partial_.assign(kChannels, nullptr);
+    }
+    ~SdlBackend() override {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* c : partial_)
+            if (c) Mix_FreeChunk(c);
+        for (auto& [clip, conv] : chunks_) Mix_FreeChunk(conv.chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    const char* name() const override { return "sdl"; }
+
+    int start(const std::shared_ptr<const AudioClip>& clip, double offset, bool loop, float gain) override {
+        Converted* conv = convert(clip);
+        if (!conv) return -1;
+        Mix_Chunk* chunk = conv->chunk;
+        Mix_Chunk* part = nullptr;
+        if (offset > 0) {
+            const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * channels_;
+            const Uint32 skip = Uint32(offset * freq_) * Uint32(frameBytes);
+            if (skip >= chunk->alen) return -1;
+            part = Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);
+            chunk = part;
+        }
+        const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (ch < 0 || ch >= kChannels) {
+            if (part) Mix_FreeChunk(part);
+            return -1;
+        }
+        if (partial_[ch]) Mix_FreeChunk(partial_[ch]);
+        partial_[ch] = part;
+        Mix_Volume(ch, volume(gain));
+        const int id = ++next_ * kChannels + ch;
+        owner_[ch] = id;
+        return id;
+    }
+    void stop(int v) override {
+        if (int ch = channel(v); ch >= 0) {
+            Mix_HaltChannel(ch);
+            owner_[ch] = 0;
+        }
+    }
+    void pause(int v) override {
+        if (int ch = channel(v); ch >= 0) Mix_Pause(ch);
+    }
+    void resume(int v) override {
+        if (int ch = channel(v); ch >= 0) Mix_Resume(ch);
+    }
+    void setGain(int v, float gain) override {
+        if (int ch = channel(v); ch >= 0) Mix_Volume(ch, volume(gain));
+    }
+
+private:
+    struct Converted {
+        std::shared_ptr<const AudioClip> clip;  // keeps the key alive
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+    static int volume(float gain) { return std::clamp(int(gain * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
+    // The channel a voice still owns (a channel that ran out may have been given to a newer voice).
+    int channel(int v) const {
+        if (v < 0) return -1;
+        const int ch = v % kChannels;
+        return owner_[ch] == v ? ch : -1;
+    }
+    Converted* convert(const std::shared_ptr<const AudioClip>& clip) {
+        if (!clip || clip->samples.empty()) return nullptr;
+        auto it = chunks_.find(clip.get());
+        if (it != chunks_.end()) return &it->second;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, Uint8(clip->channels), clip->sampleRate, format_,
+                              Uint8(channels_), freq_) < 0) {
+            log::error(std::string("Audio clip '") + clip->name + "' cannot be converted: " + SDL_GetError());
+            return nullptr;
+        }
+        Converted c;
+        c.clip = clip;
+        const int len = int(clip->samples.size() * sizeof(float));
+        c.bytes.resize(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(c.bytes.data(), clip->samples.data(), std::size_t(len));
+        cvt.buf = c.bytes.data();
+        cvt.len = len;
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
+        const Uint32 outLen = cvt.needed ? Uint32(cvt.len_cvt) : Uint32(len);
+        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), outLen);
+        if (!c.chunk) return nullptr;
+        return &chunks_.emplace(clip.get(), std::move(c)).first->second;
+    }
+    int freq_ = 44100, channels_ = 2;
+    Uint16 format_ = AUDIO_S16SYS;
+    int next_ = 0;
+    std::vector<int> owner_;
+    std::vector<Mix_Chunk*> partial_;
+    std::unordered_map<const AudioClip*, Converted> chunks_;
+};
+
+bool openMixer() {
+    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> openSdlBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        log::warn(std::string("No audio: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!openMixer()) {
+        // No sound card: SDL's dummy driver keeps the mixer (and its timing) working without output.
+        log::warn(std::string("No audio device (") + Mix_GetError() + "); using the dummy driver");
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") < 0 || !openMixer()) {
+            log::warn(std::string("No audio: ") + Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+    }
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace engine::audio_detail

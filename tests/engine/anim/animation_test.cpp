@@ -1,0 +1,240 @@
+// Legacy clips on scene objects: play semantics, wrap modes, curves on transforms, children and colours,
+// events, time scale, the scene switch at the end of a fade, and broken library files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "anim_probes.h"
+#include "engine/anim/module.h"
+#include "engine/core/scene.h"
+#include "support/world.h"
+
+using namespace engine;
+using anim_probes::Probe;
+using testing_support::World;
+
+namespace {
+
+// The fixture scene, loaded.
+struct Loaded {
+    World w{{.scenesDir = testing_support::sourceDir() + "/tests/engine/anim/fixtures",
+             .registerTypes = anim_probes::registerProbes}};
+    Loaded() { EXPECT_TRUE(w.load("clips_scene")); }
+};
+
+Animation& animOf(World& w, const char* name) {
+    GameObject* o = w.scene().find(name);
+    if (!o || !o->getComponent<Animation>()) throw std::runtime_error(std::string("no Animation on ") + name);
+    return *o->getComponent<Animation>();
+}
+
+int count(const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
+TEST(Animation, PlayingAClipAlreadyPlayingNeitherRestartsNorRewinds) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    ASSERT_TRUE(a.play("Slide"));
+    w.frames(31);  // the first frame shows time 0, then 30 frames of 1/60 s
+    EXPECT_NEAR(a.state("Slide")->time, 0.5, 1e-4);
+    EXPECT_NEAR(a.transform().localPosition().y, 2.f, 1e-3);
+    EXPECT_TRUE(a.play("Slide"));
+    w.frames(1);
+    EXPECT_NEAR(a.state("Slide")->time, 31.0 / 60, 1e-4);
+    EXPECT_EQ(count(w.events("clip.play"), R"("object":"Mover")"), 1);
+}
+
+TEST(Animation, PlayingAnotherClipStopsTheOneThatPlays) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    a.play("Slide");
+    w.frames(10);
+    a.play("Spin");
+    EXPECT_FALSE(a.isPlaying("Slide"));
+    EXPECT_TRUE(a.isPlaying("Spin"));
+    EXPECT_TRUE(a.isPlaying());
+    EXPECT_EQ(count(w.events("clip.stop"), "\"why\":\"replaced\""), 1);
+    a.stop();
+    EXPECT_FALSE(a.isPlaying());
+}
+
+TEST(Animation, WrapModesDecideWhatHappensAtTheEnd) {
+    struct Row {
+        const char* clip;
+        int frames;
+        bool playing;
+        float value;  // the animated value after those frames
+        int axis;     // 0 position.x, 1 position.y, 2 rotation.y
+    } rows[] = {
+        {"Slide", 1 + 90, false, 2.f, 0},  // once: stopped, last frame kept
+        {"Spin", 1 + 150, true, 45.f, 2},  // loop: 2.5 s into a 2 s clip
+        {"Rise", 1 + 120, true, 3.f, 1},   // clamp: still playing, holding the last frame
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.clip);
+        Loaded loaded;
+        World& w = loaded.w;
+        Animation& a = animOf(w, "Mover");
+        a.play(r.clip);
+        w.frames(r.frames);
+        EXPECT_EQ(a.isPlaying(r.clip), r.playing);
+        const Transform& t = a.transform();
+        const float got = r.axis == 0   ? t.localPosition().x
+                          : r.axis == 1 ? t.localPosition().y
+                                        : t.localEulerAngles().y;
+        EXPECT_NEAR(got, r.value, 1e-2);
+    }
+}
+
+TEST(Animation, AFinishedOnceClipPlaysAgainFromItsStart) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    a.play("Slide");
+    w.frames(70);
+    ASSERT_FALSE(a.isPlaying());
+    EXPECT_EQ(count(w.events("clip.stop"), R"("object":"Mover","clip":"Slide","why":"end")"), 1);
+    a.play("Slide");
+    w.frames(1);
+    EXPECT_TRUE(a.isPlaying("Slide"));
+    EXPECT_NEAR(a.transform().localPosition().x, 0.f, 1e-4);
+}
+
+TEST(Animation, AStateCanBeToldToPlayOnceOverItsClipsLoop) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    a.state("Spin")->wrapMode = WrapMode::Once;
+    a.play("Spin");
+    w.frames(1 + 130);
+    EXPECT_FALSE(a.isPlaying("Spin"));
+    EXPECT_NEAR(std::abs(glm::dot(a.transform().localRotation(), quatFromEuler({0, 180, 0}))), 1.f, 1e-4);
+}
+
+TEST(Animation, DefaultClipPlaysAutomaticallyAndDrivesAChildByPath) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& rig = animOf(w, "Rig");
+    EXPECT_TRUE(rig.isPlaying("ChildMove"));
+    w.frames(31);
+    GameObject* hand = w.scene().findByFileId("hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NEAR(hand->transform().localScale().x, 2.f, 1e-3);
+    EXPECT_FLOAT_EQ(rig.transform().localScale().x, 1.f);  // the clip's own object is not touched
+    rig.stop();
+    EXPECT_TRUE(rig.play());
+}
+
+TEST(Animation, EventsCallOperationsWithTheirArgumentsAtTheirTimes) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    Probe& p = *a.gameObject().getComponent<Probe>();
+    a.play("Ticks");
+    const auto f0 = w.engine().time().frameCount + 1;
+    w.frames(80);
+    const std::vector<std::string> want{"Ping@" + std::to_string(f0),
+                                        "SetLabel:half@" + std::to_string(f0 + 30),
+                                        "SetSpeed@" + std::to_string(f0 + 60)};
+    EXPECT_EQ(p.got, want);
+    EXPECT_FLOAT_EQ(p.speed, 2.5f);
+    EXPECT_EQ(count(w.events("clip.event"), "\"receivers\":1"), 3);
+}
+
+TEST(Animation, ClipsFreezeAtTimeScaleZero) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    Probe& p = *a.gameObject().getComponent<Probe>();
+    a.play("Ticks");
+    w.frames(10);
+    w.engine().setTimeScale(0);
+    w.frames(120);
+    EXPECT_NEAR(a.state("Ticks")->time, 9.0 / 60, 1e-4);
+    EXPECT_EQ(p.got.size(), 1u);  // only the event at 0
+    w.engine().setTimeScale(1);
+    w.frames(30);
+    EXPECT_EQ(p.got.size(), 2u);
+}
+
+TEST(Animation, LoopingClipsFireTheirEventsEveryLap) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    Probe& p = *a.gameObject().getComponent<Probe>();
+    a.play("LoopTick");
+    w.frames(1 + 120);  // 2 s of a 0.5 s loop with an event at 0.25
+    EXPECT_EQ(p.got.size(), 4u);
+}
+
+TEST(Animation, MistakesAreLoggedAndPlayGoesOn) {
+    Loaded loaded;
+    World& w = loaded.w;
+    Animation& a = animOf(w, "Mover");
+    EXPECT_FALSE(a.play("NoSuchClip"));
+    EXPECT_TRUE(w.logged("has no clip 'NoSuchClip'"));
+    a.play("Orphan");
+    w.frames(20);
+    EXPECT_TRUE(w.logged("Animation event 'NobodyHasThis' of clip 'Orphan' on 'Mover' has no receiver"));
+    EXPECT_EQ(count(w.events("clip.event"), "\"receivers\":0"), 1);
+}
+
+TEST(Animation, AFadeDrivesAlphaAndItsEndEventLoadsTheNextScene) {
+    Loaded loaded;
+    World& w = loaded.w;
+    GameObject* panel = w.scene().findWithTag("panelFoo");
+    ASSERT_NE(panel, nullptr);
+    auto* tint = panel->getComponent<anim_probes::Tint>();
+    panel->getComponent<Animation>()->play("FadeOut_Test");
+    w.frames(31);
+    EXPECT_NEAR(tint->c.a, 0.5f, 1e-3);
+    EXPECT_FLOAT_EQ(tint->c.r, 0.f);  // only alpha is animated
+    w.frames(30);
+    ASSERT_EQ(w.scene().name(), "next_scene");
+    EXPECT_EQ(count(w.events("clip.event"), "\"function\":\"LoadScene\""), 1);
+    EXPECT_EQ(count(w.events("scene.loaded"), "next_scene"), 1);
+}
+
+TEST(Animation, AnEndEventCanLoadByBuildIndex) {
+    Loaded loaded;
+    World& w = loaded.w;
+    w.scene().findWithTag("panelFoo")->getComponent<Animation>()->play("FadeToIndex");
+    w.frames(40);
+    EXPECT_EQ(w.scene().name(), "next_scene");
+}
+
+TEST(ClipLibrary, ABrokenEntryIsReportedWithItsPathAndTheRestLoads) {
+    testing_support::TempDir dir;
+    const std::string file = dir.path() + "/clips.json";
+    std::ofstream(file) << R"({"clips": {
+        "Good": {"curves": [{"property": "position", "keys": [[0, [0,0,0]], [1, [1,1,1]]]}]},
+        "BadProp": {"curves": [{"property": "colour", "keys": [[0, 1]]}]},
+        "BadWrap": {"wrap": "bounce"},
+        "BadKey": {"curves": [{"property": "alpha", "keys": [[-1, 1]]}]},
+        "BadEvent": {"events": [{"time": 1}]}
+    }})";
+    ClipLibrary lib;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(lib.loadFile(file, &errors));
+    ASSERT_NE(lib.find("Good"), nullptr);
+    EXPECT_EQ(lib.find("Good")->curves.size(), 3u);
+    EXPECT_FLOAT_EQ(lib.find("Good")->length, 1.f);
+    EXPECT_EQ(lib.size(), 1u);
+    const std::string all = testing::PrintToString(errors);
+    for (const char* part : {"/clips/BadProp/curves/0/property", "/clips/BadWrap/wrap",
+                             "/clips/BadKey/curves/0/keys/0", "/clips/BadEvent/events/0/function"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    EXPECT_NE(all.find(file), std::string::npos);
+    std::ofstream(file) << "{ not json";
+    errors.clear();
+    EXPECT_FALSE(lib.loadFile(file, &errors));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace

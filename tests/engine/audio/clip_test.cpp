@@ -1,0 +1,159 @@
+// Audio clips: synthesised tones and noise, WAV decoding (good and broken files), the sound library file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "engine/audio/module.h"
+#include "support/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::uint8_t> wav(int format, int channels, int rate, int bits,
+                              const std::vector<std::uint8_t>& data, bool withData = true) {
+    std::vector<std::uint8_t> out;
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    tag("RIFF");
+    put(0, 4);  // size: the decoder does not need it
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(format, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * bits / 8, 4);
+    put(channels * bits / 8, 2);
+    put(bits, 2);
+    if (withData) {
+        tag("data");
+        put(std::uint32_t(data.size()), 4);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+TEST(Synth, ToneHasItsLengthPeakAndEnvelope) {
+    SynthSpec s;
+    s.freq = 440;
+    s.length = 0.5f;
+    s.volume = 0.5f;
+    s.attack = 0.1f;
+    s.release = 0.1f;
+    s.sampleRate = 22050;
+    const AudioClip c = synthesize("tone", s);
+    EXPECT_NEAR(c.length(), 0.5, 1e-3);
+    float peak = 0;
+    for (float x : c.samples) peak = std::max(peak, std::abs(x));
+    EXPECT_NEAR(peak, 0.5f, 0.02f);
+    EXPECT_EQ(c.samples.front(), 0.f);             // attack starts from silence
+    EXPECT_LT(std::abs(c.samples.back()), 0.01f);  // release ends in silence
+    float early = 0;
+    for (int i = 0; i < 200; ++i) early = std::max(early, std::abs(c.samples[i]));
+    EXPECT_LT(early, 0.1f);  // still rising 9 ms into a 100 ms attack
+}
+
+TEST(Synth, NoiseIsRepeatableBySeed) {
+    SynthSpec s;
+    s.wave = SynthSpec::Wave::Noise;
+    s.length = 0.1f;
+    const AudioClip a = synthesize("a", s), b = synthesize("b", s);
+    s.seed = 7;
+    const AudioClip c = synthesize("c", s);
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_NE(a.samples, c.samples);
+}
+
+TEST(Wav, DecodesEverySupportedSampleFormat) {
+    struct Row {
+        const char* what;
+        int format, channels, bits;
+        std::vector<std::uint8_t> data;
+        std::vector<float> want;
+    } rows[] = {
+        {"16-bit mono", 1, 1, 16, {0x00, 0x40, 0x00, 0xC0}, {0.5f, -0.5f}},
+        {"8-bit mono", 1, 1, 8, {128, 255, 0}, {0.f, 127.f / 128, -1.f}},
+        {"16-bit stereo", 1, 2, 16, {0x00, 0x40, 0x00, 0x00}, {0.5f, 0.f}},
+        {"24-bit mono", 1, 1, 24, {0x00, 0x00, 0x40}, {0.5f}},
+        {"float mono", 3, 1, 32, {}, {0.25f}},
+    };
+    float q = 0.25f;
+    rows[4].data.resize(4);
+    std::memcpy(rows[4].data.data(), &q, 4);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string err;
+        auto c = decodeWav("x", wav(r.format, r.channels, 8000, r.bits, r.data), &err);
+        ASSERT_TRUE(c) << err;
+        EXPECT_EQ(c->channels, r.channels);
+        EXPECT_EQ(c->sampleRate, 8000);
+        ASSERT_EQ(c->samples.size(), r.want.size());
+        for (std::size_t i = 0; i < r.want.size(); ++i) EXPECT_NEAR(c->samples[i], r.want[i], 1e-4);
+    }
+}
+
+TEST(Wav, BrokenFilesAreRefusedWithAReason) {
+    auto good = wav(1, 1, 8000, 16, {0, 0, 1, 0});
+    auto truncatedHeader = good;
+    truncatedHeader.resize(20);
+    auto riffOnly = std::vector<std::uint8_t>{'R', 'I', 'F', 'F'};
+    struct Row {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } rows[] = {
+        {"empty", {}, "not a RIFF/WAVE"},
+        {"riff only", riffOnly, "not a RIFF/WAVE"},
+        {"header cut", truncatedHeader, "runs past the end"},
+        {"no data chunk", wav(1, 1, 8000, 16, {}, false), "no data chunk"},
+        {"adpcm", wav(2, 1, 8000, 4, {0, 0}), "unsupported sample format"},
+        {"no channels", wav(1, 0, 8000, 16, {0, 0}), "unsupported channel count"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string err;
+        EXPECT_FALSE(decodeWav("x", r.bytes, &err));
+        EXPECT_NE(err.find(r.reason), std::string::npos) << err;
+    }
+    // A data chunk cut short keeps the samples that are there.
+    auto cut = good;
+    cut.resize(cut.size() - 2);
+    std::string err;
+    auto c = decodeWav("x", cut, &err);
+    ASSERT_TRUE(c) << err;
+    EXPECT_EQ(c->frames(), 1u);
+}
+
+TEST(SoundLibrary, ReadsClipsAndMixersAndReportsBrokenEntries) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/sounds.json") << R"({"clips": {
+        "ok": {"synth": {"wave": "square", "freq": 100, "length": 0.2}},
+        "loud": {"synth": {"volume": 3}},
+        "both": {"synth": {}, "wav": "x.wav"},
+        "missing": {"wav": "nowhere.wav"},
+        "wave": {"synth": {"wave": "organ"}}
+      },
+      "mixers": {"M": {"groups": [{"name": "Master"}, {"name": "Music", "parent": "Nope"}],
+                       "exposed": {"MasterVolume": "Master", "Ghost": "Nowhere"}}}})";
+    AudioSystem sys(false);
+    sys.loadLibraries(dir.path());
+    EXPECT_EQ(sys.clipCount(), 1u);
+    ASSERT_NE(sys.clip("ok"), nullptr);
+    EXPECT_NEAR(sys.clip("ok")->length(), 0.2, 1e-3);
+    const std::string all = testing::PrintToString(sys.libraryErrors());
+    for (const char* part :
+         {"/clips/loud/synth/volume", "/clips/both", "/clips/missing/wav", "/clips/wave/synth/wave",
+          "/mixers/M/groups/1/parent", "/mixers/M/exposed/Ghost"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    ASSERT_NE(sys.mixer("M"), nullptr);
+    EXPECT_TRUE(sys.mixer("M")->getFloat("MasterVolume"));
+    EXPECT_STREQ(sys.backendName(), "null");
+}
+
+}  // namespace
