@@ -1,0 +1,138 @@
+#pragma once
+// The immediate-mode GUI. The engine calls every behaviour's onGUI twice a frame, a layout pass and a
+// repaint pass (Engine::guiPass); behaviours call this service from there:
+//
+//   void passwordLock::onGUI() {
+//       auto& gui = *engine().service<ui::Gui>();
+//       gui.setMatrix(glm::scale(Mat4(1), Vec3(gui.screenWidth() / 1960.f, gui.screenHeight() / 1080.f, 1)));
+//       if (gui.button({700, 140, 200, 200}, "<size=100>1</size>")) input += "1";
+//   }
+//
+// Rectangles are GUI pixels (top-left origin, y down) mapped to the screen by the matrix; inside a window
+// they are relative to the window. A button reports a click (a mouse or touch press inside it in this
+// frame, or `click LABEL` from an input script) in one pass only, to the first button that takes it.
+// Matrix and colour start as identity and white for each behaviour's onGUI call. Only the repaint pass
+// draws; its commands are the draw list, complete after the GUI passes (System::afterGui).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine::ui {
+
+class Gui {
+public:
+    explicit Gui(Engine& engine);
+
+    // --- state of the current onGUI call ---
+    const Mat4& matrix() const { return matrix_; }
+    void setMatrix(const Mat4& m);
+    /// Tint of everything drawn after it (alpha fades).
+    Color color() const { return color_; }
+    void setColor(Color c);
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // --- controls ---
+    /// True in the one pass that takes this frame's click.
+    bool button(Rect r, std::string_view label);
+    void label(Rect r, std::string_view text);
+    /// A background box with an optional title at its top.
+    void box(Rect r, std::string_view text = {});
+
+    using WindowFn = std::function<void(int id)>;
+    /// Draws a window with `title` and calls `fn(id)` for its content (rectangles relative to the
+    /// window). Returns the rectangle moved by this frame's drag; store it and pass it back next time.
+    Rect window(int id, Rect r, const WindowFn& fn, std::string_view title);
+    /// Inside a window's content: the whole window becomes a drag area (points no control took).
+    void dragWindow();
+    /// Inside a window's content: `area` (window-relative) becomes a drag area.
+    void dragWindow(Rect area);
+
+    // --- automatic layout: rows inside the screen, an area or a window ---
+    void beginArea(Rect r);
+    void endArea();
+    void beginHorizontal();
+    void endHorizontal();
+    /// Takes an equal share of the row's free width.
+    void flexibleSpace();
+    void space(float pixels);
+    /// A button placed by the layout (`width` 0 = fit the label).
+    bool layoutButton(std::string_view label, float width = 0);
+    void layoutLabel(std::string_view text, float width = 0);
+
+    /// The commands of the last repaint pass (this frame's, after the GUI passes).
+    const DrawList& drawList() const { return shown_; }
+    /// The pass that is running (None outside the GUI passes: controls then draw and report nothing).
+    Engine::GuiPass pass() const { return engine_.guiPass(); }
+
+    // --- the UI system's side ---
+    /// Before the GUI passes: latches the pointer and the script clicks the retained UI left over.
+    void beginFrame(const std::vector<std::string>& clicks);
+    /// Before each behaviour's onGUI: matrix identity, colour white.
+    void beginCall();
+    /// After the GUI passes: publishes the draw list; returns the script clicks nobody took.
+    std::vector<std::string> endFrame();
+    /// Forgets drags and cached layouts (scene switch).
+    void reset();
+
+    /// Default sizes of the built-in skin (GUI pixels).
+    static constexpr float kFontSize = 14, kLineHeight = 20, kTitleHeight = 18, kSpacing = 4, kPadding = 6;
+
+private:
+    struct Item {
+        bool flexible = false;
+        float width = 0, height = 0;
+    };
+    struct Container {
+        bool horizontal = false;
+        bool area = false;
+        Rect rect;                // in the coordinates of the enclosing window or area
+        float cursor = 0;         // vertical: the next row's y
+        int seq = -1;             // horizontal: index in the pass's sequence of groups
+        std::vector<Item> items;  // horizontal: what this pass put in the row
+        Vec2 savedOrigin{0};
+    };
+    void sync();
+    Vec2 pointerUnshifted() const;  // the pointer through the inverse matrix
+    Vec2 pointerGui() const;        // ... and relative to the current window or area
+    bool takePress(const Rect& r);
+    bool takeClick(std::string_view label);
+    void emitRect(const Rect& r, Color c);
+    void emitText(const Rect& r, std::string_view text, TextAlign align, Color c);
+    Rect toScreen(const Rect& r) const;
+    Container& top();
+    Rect nextLayoutRect(float width, float autoWidth, float height, bool flexible);
+
+    Engine& engine_;
+    Mat4 matrix_{1.f};
+    Color color_;
+    // this frame
+    std::int64_t frame_ = -1;
+    Engine::GuiPass seenPass_ = Engine::GuiPass::None;
+    bool pointerPressed_ = false, pointerHeld_ = false, pressUsed_ = false;
+    Vec2 pointer_{0};
+    std::vector<std::string> clicks_;
+    std::vector<bool> clickUsed_;
+    DrawList building_, shown_;
+    bool repainted_ = false;
+    // layout
+    std::vector<Container> stack_;
+    Vec2 origin_{0};
+    int groupSeq_ = 0;
+    std::vector<std::vector<Rect>> groupRects_;  // by group sequence, from the last layout computation
+    // windows
+    int windowId_ = -1;
+    Rect windowRect_;
+    struct Drag {
+        int id = -1;
+        Vec2 last{0};  // the pointer through the inverse matrix when the drag last moved the window
+    } drag_;
+};
+
+}  // namespace engine::ui

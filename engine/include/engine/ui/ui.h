@@ -1,0 +1,77 @@
+#pragma once
+// The retained UI of the active scene: lays out every active canvas, gives the renderer its draw list,
+// hit-tests pointers in draw order and delivers pointer events, and clicks buttons named by input
+// scripts. The UI system calls processInput once a frame, after the routines and before the GUI passes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace engine::ui {
+
+class Canvas;
+
+class Ui {
+public:
+    explicit Ui(Engine& engine);
+
+    /// One laid-out UI object in draw order.
+    struct Element {
+        GameObject* object = nullptr;
+        Rect rect;         // screen pixels
+        bool hit = false;  // takes pointers (a visible raycast target or a pointer handler)
+    };
+    /// Every active UI object under an active canvas, back to front.
+    std::vector<Element> elements() const;
+    /// The draw commands of the retained UI, back to front, in screen pixels.
+    DrawList drawList() const;
+    /// The topmost hit object at `screenPos` (pixels from the top-left corner), or nullptr.
+    GameObject* hitTest(Vec2 screenPos) const;
+    /// The screen rectangle of an active UI object (std::nullopt when it is not under an active canvas).
+    std::optional<Rect> screenRect(const GameObject& o) const;
+
+    /// Clicks the Button, or taps the VirtualButton, of the active object with this scene-file id (or,
+    /// failing that, this name). False when there is none.
+    bool click(std::string_view id);
+
+    /// Delivers this frame's pointer presses, drags and releases and the input script's clicks.
+    void processInput();
+    /// Script clicks of this frame that no retained button took (the GUI offers them to its buttons).
+    const std::vector<std::string>& unclaimedClicks() const { return unclaimed_; }
+    /// Forgets the pressed pointers (scene switch).
+    void reset();
+
+    // Canvas registration (Canvas::awake / onDestroy).
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+
+private:
+    struct Pointer {
+        int key = 0;  // touch id, or kMouseKey
+        int id = 0;   // the id events report
+        Vec2 last{0};
+        Ref<GameObject> pressed;
+        bool seen = false;
+        bool done = false;
+    };
+    std::vector<Canvas*> sortedCanvases() const;
+    void press(Pointer& p, Vec2 pos, const std::vector<Element>& els);
+    void drag(Pointer& p, Vec2 pos, const std::vector<Element>& els);
+    void release(Pointer& p, Vec2 pos, const std::vector<Element>& els);
+
+    Engine& engine_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Pointer> pointers_;
+    std::vector<std::string> unclaimed_;
+};
+
+}  // namespace engine::ui

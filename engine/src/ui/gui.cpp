@@ -1,0 +1,374 @@
+#include "engine/ui/gui.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/rich_text.h"
+
+namespace engine::ui {
+namespace {
+
+// The built-in skin.
+constexpr Color kButton{0.28f, 0.28f, 0.3f, 0.92f};
+constexpr Color kButtonActive{0.45f, 0.45f, 0.5f, 0.95f};
+constexpr Color kBox{0.f, 0.f, 0.f, 0.6f};
+constexpr Color kWindow{0.18f, 0.18f, 0.2f, 0.95f};
+constexpr Color kTextColor{1.f, 1.f, 1.f, 1.f};
+
+Color tint(Color a, Color b) {
+    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Rough width of a label in the default font: half an em per character plus padding.
+float textWidth(std::string_view label) {
+    float size = Gui::kFontSize;
+    std::size_t chars = 0;
+    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) {
+        size = std::max(size, r.size);
+        for (unsigned char c : r.text) chars += (c & 0xC0) != 0x80;
+    }
+    return float(chars) * size * 0.5f + 2 * Gui::kPadding;
+}
+
+}  // namespace
+
+Gui::Gui(Engine& engine) : engine_(engine) {}
+
+int Gui::screenWidth() const {
+    return engine_.screenWidth();
+}
+int Gui::screenHeight() const {
+    return engine_.screenHeight();
+}
+
+void Gui::setMatrix(const Mat4& m) {
+    sync();
+    matrix_ = m;
+}
+
+void Gui::setColor(Color c) {
+    sync();
+    color_ = c;
+}
+
+void Gui::beginFrame(const std::vector<std::string>& clicks) {
+    frame_ = engine_.time().frameCount;
+    const Input& in = engine_.input();
+    if (!in.touches().empty()) {
+        const Touch& t = in.touches().front();
+        pointer_ = t.position;
+        pointerPressed_ = t.phase == Touch::Phase::Began;
+        pointerHeld_ = t.phase != Touch::Phase::Ended;
+    } else {
+        pointer_ = in.mousePosition();
+        pointerPressed_ = in.getMouseButtonDown(0);
+        pointerHeld_ = in.getMouseButton(0);
+    }
+    pressUsed_ = false;
+    clicks_ = clicks;
+    clickUsed_.assign(clicks_.size(), false);
+    building_.clear();
+    repainted_ = false;
+    seenPass_ = Engine::GuiPass::None;
+    if (!pointerHeld_) drag_.id = -1;
+}
+
+void Gui::beginCall() {
+    sync();
+    matrix_ = Mat4(1.f);
+    color_ = Color{};
+    stack_.clear();
+    origin_ = Vec2(0.f);
+    windowId_ = -1;
+}
+
+void Gui::sync() {
+    if (frame_ != engine_.time().frameCount) beginFrame({});
+    const Engine::GuiPass p = engine_.guiPass();
+    if (p == seenPass_) return;
+    seenPass_ = p;
+    matrix_ = Mat4(1.f);
+    color_ = Color{};
+    stack_.clear();
+    origin_ = Vec2(0.f);
+    windowId_ = -1;
+    groupSeq_ = 0;
+    if (p == Engine::GuiPass::Repaint) {
+        building_.clear();
+        repainted_ = true;
+    }
+}
+
+std::vector<std::string> Gui::endFrame() {
+    if (frame_ != engine_.time().frameCount) beginFrame({});
+    if (repainted_)
+        shown_ = std::move(building_);
+    else
+        shown_.clear();
+    building_.clear();
+    std::vector<std::string> left;
+    for (std::size_t i = 0; i < clicks_.size(); ++i)
+        if (!clickUsed_[i]) left.push_back(clicks_[i]);
+    clicks_.clear();
+    clickUsed_.clear();
+    return left;
+}
+
+void Gui::reset() {
+    drag_ = Drag{};
+    groupRects_.clear();
+    stack_.clear();
+    origin_ = Vec2(0.f);
+}
+
+Vec2 Gui::pointerUnshifted() const {
+    const Vec4 q = glm::inverse(matrix_) * Vec4(pointer_, 0.f, 1.f);
+    return Vec2(q.x, q.y);
+}
+
+Vec2 Gui::pointerGui() const {
+    return pointerUnshifted() - origin_;
+}
+
+Rect Gui::toScreen(const Rect& r) const {
+    const Vec4 a = matrix_ * Vec4(r.x + origin_.x, r.y + origin_.y, 0.f, 1.f);
+    const Vec4 b = matrix_ * Vec4(r.x + origin_.x + r.w, r.y + origin_.y + r.h, 0.f, 1.f);
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return Rect{x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+bool Gui::takePress(const Rect& r) {
+    if (!pointerPressed_ || pressUsed_ || !r.contains(pointerGui())) return false;
+    pressUsed_ = true;
+    return true;
+}
+
+bool Gui::takeClick(std::string_view label) {
+    if (clicks_.empty()) return false;
+    const std::string plain = plainText(label);
+    for (std::size_t i = 0; i < clicks_.size(); ++i)
+        if (!clickUsed_[i] && (clicks_[i] == plain || clicks_[i] == label)) {
+            clickUsed_[i] = true;
+            return true;
+        }
+    return false;
+}
+
+void Gui::emitRect(const Rect& r, Color c) {
+    if (engine_.guiPass() != Engine::GuiPass::Repaint) return;
+    DrawCommand d;
+    d.rect = toScreen(r);
+    d.color = tint(c, color_);
+    building_.push_back(std::move(d));
+}
+
+void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color c) {
+    if (engine_.guiPass() != Engine::GuiPass::Repaint || text.empty()) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Text;
+    d.rect = toScreen(r);
+    d.color = tint(c, color_);
+    d.align = align;
+    d.runs = parseRichText(text, kFontSize, std::abs(matrix_[1][1]));
+    building_.push_back(std::move(d));
+}
+
+bool Gui::button(Rect r, std::string_view label) {
+    sync();
+    if (engine_.guiPass() == Engine::GuiPass::None) return false;
+    const bool clicked = takePress(r) || takeClick(label);
+    const bool active = pointerHeld_ && r.contains(pointerGui());
+    emitRect(r, active ? kButtonActive : kButton);
+    emitText(r, label, TextAlign::MiddleCenter, kTextColor);
+    if (clicked && engine_.trace().enabled())
+        engine_.trace().emit("gui.button", {{"label", plainText(label)}});
+    return clicked;
+}
+
+void Gui::label(Rect r, std::string_view text) {
+    sync();
+    emitText(r, text, TextAlign::UpperLeft, kTextColor);
+}
+
+void Gui::box(Rect r, std::string_view text) {
+    sync();
+    emitRect(r, kBox);
+    emitText(r, text, TextAlign::UpperCenter, kTextColor);
+}
+
+Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
+    sync();
+    if (engine_.guiPass() == Engine::GuiPass::None) return r;
+    Rect out = r;
+    if (drag_.id == id && pointerHeld_) {
+        const Vec2 p = pointerUnshifted();
+        out.x += p.x - drag_.last.x;
+        out.y += p.y - drag_.last.y;
+        drag_.last = p;
+    }
+    emitRect(out, kWindow);
+    emitText(Rect{out.x, out.y, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
+
+    const Vec2 savedOrigin = origin_;
+    const int savedId = windowId_;
+    const Rect savedRect = windowRect_;
+    const std::size_t depth = stack_.size();
+    Container c;
+    c.rect = Rect{kPadding, kTitleHeight, out.w - 2 * kPadding, out.h - kTitleHeight};
+    c.cursor = kTitleHeight;
+    c.savedOrigin = origin_;
+    stack_.push_back(c);
+    origin_ += Vec2(out.x, out.y);
+    windowId_ = id;
+    windowRect_ = out;
+    auto restore = [&] {
+        stack_.resize(std::min(stack_.size(), depth));
+        origin_ = savedOrigin;
+        windowId_ = savedId;
+        windowRect_ = savedRect;
+    };
+    try {
+        if (fn) fn(id);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return out;
+}
+
+void Gui::dragWindow() {
+    dragWindow(Rect{0, 0, windowRect_.w, windowRect_.h});
+}
+
+void Gui::dragWindow(Rect area) {
+    sync();
+    if (engine_.guiPass() == Engine::GuiPass::None) return;
+    if (windowId_ < 0) {
+        log::errorOnce("gui.dragWindow", "GUI: dragWindow called outside a window's content");
+        return;
+    }
+    if (!takePress(area)) return;
+    drag_.id = windowId_;
+    drag_.last = pointerUnshifted();
+}
+
+Gui::Container& Gui::top() {
+    if (stack_.empty()) {
+        Container root;
+        const float sx = std::abs(matrix_[0][0]) > 0 ? std::abs(matrix_[0][0]) : 1.f;
+        const float sy = std::abs(matrix_[1][1]) > 0 ? std::abs(matrix_[1][1]) : 1.f;
+        root.rect = Rect{0, 0, float(screenWidth()) / sx, float(screenHeight()) / sy};
+        root.savedOrigin = origin_;
+        stack_.push_back(root);
+    }
+    return stack_.back();
+}
+
+Rect Gui::nextLayoutRect(float width, float autoWidth, float height, bool flexible) {
+    Container& c = top();
+    if (c.horizontal) {
+        const std::size_t idx = c.items.size();
+        c.items.push_back(Item{flexible, width > 0 ? width : autoWidth, height});
+        if (c.seq >= 0 && std::size_t(c.seq) < groupRects_.size() && idx < groupRects_[c.seq].size())
+            return groupRects_[c.seq][idx];
+        return Rect{c.rect.x, c.rect.y, 0, 0};
+    }
+    if (flexible && height <= 0) return Rect{c.rect.x, c.cursor, c.rect.w, 0};
+    const Rect r{c.rect.x, c.cursor, width > 0 ? width : c.rect.w, height};
+    c.cursor += height + kSpacing;
+    return r;
+}
+
+void Gui::beginArea(Rect r) {
+    sync();
+    Container c;
+    c.area = true;
+    c.rect = Rect{0, 0, r.w, r.h};
+    c.savedOrigin = origin_;
+    stack_.push_back(c);
+    origin_ += Vec2(r.x, r.y);
+}
+
+void Gui::endArea() {
+    sync();
+    while (!stack_.empty()) {
+        Container c = std::move(stack_.back());
+        stack_.pop_back();
+        if (c.area) {
+            origin_ = c.savedOrigin;
+            return;
+        }
+    }
+    log::errorOnce("gui.endArea", "GUI: endArea without beginArea");
+}
+
+void Gui::beginHorizontal() {
+    sync();
+    Container& parent = top();
+    Rect row;
+    if (parent.horizontal) {
+        row = nextLayoutRect(0, 0, kLineHeight, true);
+    } else {
+        row = Rect{parent.rect.x, parent.cursor, parent.rect.w, kLineHeight};
+        parent.cursor += kLineHeight + kSpacing;
+    }
+    Container c;
+    c.horizontal = true;
+    c.rect = row;
+    c.seq = groupSeq_++;
+    c.savedOrigin = origin_;
+    stack_.push_back(c);
+}
+
+void Gui::endHorizontal() {
+    sync();
+    if (stack_.empty() || !stack_.back().horizontal) {
+        log::errorOnce("gui.endHorizontal", "GUI: endHorizontal without beginHorizontal");
+        return;
+    }
+    Container c = std::move(stack_.back());
+    stack_.pop_back();
+    float fixed = 0;
+    int flexible = 0;
+    for (const Item& it : c.items) {
+        if (it.flexible)
+            ++flexible;
+        else
+            fixed += it.width;
+    }
+    if (!c.items.empty()) fixed += kSpacing * float(c.items.size() - 1);
+    const float share = flexible ? std::max(0.f, c.rect.w - fixed) / float(flexible) : 0.f;
+    std::vector<Rect> rects;
+    float x = c.rect.x;
+    for (const Item& it : c.items) {
+        const float w = it.flexible ? share : it.width;
+        rects.push_back(Rect{x, c.rect.y, w, it.height > 0 ? it.height : c.rect.h});
+        x += w + kSpacing;
+    }
+    if (groupRects_.size() <= std::size_t(c.seq)) groupRects_.resize(std::size_t(c.seq) + 1);
+    groupRects_[c.seq] = std::move(rects);
+}
+
+void Gui::flexibleSpace() {
+    sync();
+    nextLayoutRect(0, 0, 0, true);
+}
+
+void Gui::space(float pixels) {
+    sync();
+    nextLayoutRect(pixels, pixels, top().horizontal ? kLineHeight : pixels, false);
+}
+
+bool Gui::layoutButton(std::string_view label, float width) {
+    sync();
+    return button(nextLayoutRect(width, textWidth(label), kLineHeight, false), label);
+}
+
+void Gui::layoutLabel(std::string_view text, float width) {
+    sync();
+    label(nextLayoutRect(width, textWidth(text), kLineHeight, false), text);
+}
+
+}  // namespace engine::ui

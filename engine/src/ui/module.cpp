@@ -1,0 +1,59 @@
+#include "engine/ui/module.h"
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/components.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
+
+namespace engine::ui {
+namespace {
+
+// Pointers and script clicks reach the retained UI after the routines (so a click's bound calls see
+// this frame's input, and a scene switch they ask for happens at the end of this frame); the GUI
+// latches its pointer just before the GUI passes and hands the renderer its list after them.
+class UiSystem final : public System {
+public:
+    explicit UiSystem(Engine& e) : ui(e), gui(e) {}
+
+    void animate(float, float) override { ui.processInput(); }
+    void render() override { gui.beginFrame(ui.unclaimedClicks()); }
+    void beforeGuiCall() override { gui.beginCall(); }
+    void afterGui() override {
+        for (const std::string& id : gui.endFrame())
+            log::warn("click '" + id + "': no active button or GUI control has that id or label");
+    }
+    void sceneUnloading(Scene&) override {
+        ui.reset();
+        gui.reset();
+    }
+
+    Ui ui;
+    Gui gui;
+};
+
+}  // namespace
+
+void registerTypes(Registry& reg) {
+    reg.add<Canvas>("Canvas");
+    reg.add<RectTransform>("RectTransform");
+    reg.add<Image>("Image");
+    reg.add<Text>("Text");
+    reg.add<Button>("Button");
+    reg.add<Slider>("Slider");
+    reg.add<VirtualButton>("VirtualButton");
+}
+
+void install(Runtime& rt) {
+    auto sys = std::make_unique<UiSystem>(rt.engine());
+    rt.engine().setService<Ui>(&sys->ui);
+    rt.engine().setService<Gui>(&sys->gui);
+    rt.adopt(std::move(sys));
+}
+
+}  // namespace engine::ui
