@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 
 namespace engine::anim_detail {
@@ -34,7 +35,11 @@ void dueEvents(const AnimClip& c, WrapMode mode, double from, double to, bool fr
 void fireEvent(GameObject& o, const AnimClip& c, const ClipEvent& e) {
     Engine& eng = o.scene().engine();
     Registry* reg = eng.registry();
-    const int n = reg ? reg->sendMessage(o, e.function, e.arg) : 0;
+    // Counted first so the trace shows the event before whatever its operation does.
+    int n = 0;
+    if (reg)
+        for (auto& comp : o.components())
+            if (const TypeInfo* t = reg->typeOf(*comp); t && t->op(e.function)) ++n;
     Trace& t = eng.trace();
     if (t.enabled())
         t.emit("clip.event",
@@ -44,7 +49,9 @@ void fireEvent(GameObject& o, const AnimClip& c, const ClipEvent& e) {
                                  o.name() +
                                  "' has no receiver (no component of the object has that operation)";
         log::errorOnce(what, what);
+        return;
     }
+    reg->sendMessage(o, e.function, e.arg);
 }
 
 }  // namespace engine::anim_detail

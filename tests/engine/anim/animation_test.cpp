@@ -2,11 +2,13 @@
 // events, time scale, the scene switch at the end of a fade, and broken library files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "anim_probes.h"
 #include "engine/anim/module.h"
+#include "engine/core/color_target.h"
 #include "engine/core/scene.h"
 #include "support/world.h"
 
@@ -207,6 +209,29 @@ TEST(Animation, AnEndEventCanLoadByBuildIndex) {
     w.scene().findWithTag("panelFoo")->getComponent<Animation>()->play("FadeToIndex");
     w.frames(40);
     EXPECT_EQ(w.scene().name(), "next_scene");
+}
+
+TEST(Animation, TheSampleFadeDimsItsPanelAndItsEndEventLoadsTheNextScene) {
+    World w({.scenesDir = testing_support::sourceDir() + "/scenes/samples/fade"});
+    ASSERT_TRUE(w.load("fade_start"));
+    auto* panel = w.scene().findWithTag("panelFoo");
+    ASSERT_NE(panel, nullptr);
+    ColorTarget* image = nullptr;
+    for (auto& c : panel->components())
+        if (!image) image = dynamic_cast<ColorTarget*>(c.get());
+    ASSERT_NE(image, nullptr);
+    w.frames(31);
+    EXPECT_NEAR(image->color().a, 0.5f, 1e-3);
+    w.frames(30);
+    EXPECT_EQ(w.scene().name(), "fade_end");
+    const auto& t = w.trace();
+    auto at = [&](const char* part) {
+        return std::find_if(t.begin(), t.end(),
+                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_LT(at(R"("ev":"clip.event","object":"FadePanel","clip":"FadeOut_Sample","function":"LoadScene")"),
+              at(R"("ev":"scene.loaded","name":"fade_end")"));
+    EXPECT_EQ(w.errors(), 0);
 }
 
 TEST(ClipLibrary, ABrokenEntryIsReportedWithItsPathAndTheRestLoads) {
