@@ -1,16 +1,58 @@
+// `wardfive play`: the game in a window, starting at the title scene (or --scene).
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/render/display.h"
+#include "engine/runtime/runtime.h"
+#include "game/register.h"
 
 namespace wf {
 
-// Placeholder until the window module lands: says so and exits non-zero.
-void addPlayCommand(CLI::App& app, CommonOptions&, int& exitCode) {
+namespace {
+struct PlayArgs {
+    std::string scene;
+    bool fullscreen = false;
+    std::string size = "1280x720";
+    std::string screenshot;
+    double at = 0;
+};
+}  // namespace
+
+void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
+    auto args = std::make_shared<PlayArgs>();
     auto* play = app.add_subcommand("play", "Open a window and play the game");
-    play->callback([&exitCode] {
-        std::cerr << "wardfive play: the window is not built yet; use `wardfive run --headless`\n";
-        exitCode = 1;
+    play->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
+    play->add_option("--prefs", common.prefs, "Folder of the preferences file");
+    play->add_option("--data", common.data, "The application's data folder (text.txt)");
+    play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+    play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
+    play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
+    play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
+    auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
+    play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->callback([args, &common, &exitCode] {
+        engine::render::PlayOptions po;
+        po.scene = args->scene;
+        po.display.fullscreen = args->fullscreen;
+        if (std::sscanf(args->size.c_str(), "%dx%d", &po.display.width, &po.display.height) != 2 ||
+            po.display.width <= 0 || po.display.height <= 0) {
+            std::cerr << "wardfive play: --size must look like 1280x720\n";
+            exitCode = 2;
+            return;
+        }
+        po.screenshot = args->screenshot;
+        po.screenshotAt = args->at;
+        engine::RuntimeOptions o;
+        o.scenesDir = common.scenes;
+        o.prefsDir = common.prefs;
+        o.dataDir = common.data;
+        o.tracePath = common.trace;
+        o.headless = !engine::render::displayAvailable();
+        o.registerTypes = game::registerGameTypes;
+        engine::Runtime rt(o);
+        exitCode = engine::render::play(rt, po);
     });
 }
 

@@ -1,0 +1,96 @@
+#pragma once
+// The window: an SDL window (or an offscreen surface) with a GL ES 3.0 / GL 3.3 context that draws the
+// active scene, its retained UI, the immediate-mode GUI and the on-screen touch controls after every
+// frame, and feeds keyboard, mouse and touch events into the engine's input layer.
+//
+//   auto d = render::Display::open(rt, {.width = 1280, .height = 720}, &err);
+//   while (d->pollEvents() && !rt.engine().quitRequested()) { rt.frame(dt); d->present(); }
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::render {
+
+/// An RGBA8 picture read back from the screen, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    /// The pixel at (x, y) from the top-left corner, components 0..1.
+    Color pixel(int x, int y) const;
+    /// Writes a PNG; false (logged) when the file cannot be written.
+    bool savePng(const std::string& path) const;
+};
+
+/// What the last frame cost the renderer.
+struct FrameStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int particles = 0;
+    bool postEffects = false;
+};
+
+struct DisplayOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    /// No visible window (SDL's offscreen driver over EGL): screenshots, tests, benchmarks.
+    bool offscreen = false;
+    /// Draw the on-screen touch controls (the stick, the look pad, the buttons of the scene).
+    bool touchControls = true;
+    std::string title = "Ward Five";
+};
+
+/// True when a window can be shown here (a display server is reachable, or this is a phone).
+bool displayAvailable();
+
+class Display {
+public:
+    /// Opens the window and its GL context and hooks the renderer into `rt`'s frame. nullptr (with
+    /// `error` set) when no window or context could be made.
+    static std::unique_ptr<Display> open(Runtime& rt, const DisplayOptions& o, std::string* error);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    /// Handles pending window and input events; false once the window was closed.
+    bool pollEvents();
+    /// Shows the frame that was drawn.
+    void present();
+    /// The frame drawn last, read back from the screen.
+    Image capture() const;
+    FrameStats stats() const;
+    int width() const;
+    int height() const;
+    /// Whether the context is GL ES (a phone, or desktop Mesa's ES) rather than desktop GL 3.3.
+    bool isGles() const;
+
+    struct Impl;
+
+private:
+    explicit Display(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+struct PlayOptions {
+    std::string scene;
+    DisplayOptions display;
+    /// Save a screenshot to this file at `screenshotAt` seconds of game time, then quit.
+    std::string screenshot;
+    double screenshotAt = 0;
+};
+
+/// The game in a window at the target frame rate until it quits or the window closes; returns the exit
+/// code. Without a display it says so in one line and runs headless, or, for a screenshot, draws
+/// offscreen. Frames are a fixed 1/60 s while a screenshot is pending, so the picture repeats exactly.
+int play(Runtime& rt, const PlayOptions& o);
+
+}  // namespace engine::render

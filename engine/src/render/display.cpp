@@ -1,0 +1,478 @@
+#include "engine/render/display.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
+#include "gl_renderer.h"
+#include "render_system.h"
+#include "touch_controls.h"
+
+namespace engine::render {
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
+    const std::uint8_t* p =
+        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+              4];
+    return Color{p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+bool Image::savePng(const std::string& path) const {
+    if (width <= 0 || height <= 0 ||
+        !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        log::error("Cannot write the screenshot '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+bool displayAvailable() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
+}
+
+namespace {
+
+std::optional<Key> keyOf(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (s - SDL_SCANCODE_1));
+    switch (s) {
+        case SDL_SCANCODE_0:
+            return Key::Num0;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_RETURN:
+            return Key::Return;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The desktop keys of the virtual buttons (README "How to play").
+const char* virtualButtonOf(SDL_Scancode s) {
+    switch (s) {
+        case SDL_SCANCODE_E:
+            return "E";
+        case SDL_SCANCODE_Q:
+            return "EE";
+        case SDL_SCANCODE_SPACE:
+            return "Jump";
+        case SDL_SCANCODE_R:
+            return "R";
+        case SDL_SCANCODE_I:
+            return "item";
+        case SDL_SCANCODE_M:
+            return "Menu";
+        case SDL_SCANCODE_P:
+            return "PlayPause";
+        case SDL_SCANCODE_Z:
+            return "left";
+        case SDL_SCANCODE_C:
+            return "right";
+        case SDL_SCANCODE_X:
+            return "X";
+        case SDL_SCANCODE_RETURN:
+            return "watch";
+        case SDL_SCANCODE_BACKSPACE:
+            return "exit";
+        default:
+            return nullptr;
+    }
+}
+
+constexpr int kMouseFinger = 1 << 20;
+
+}  // namespace
+
+struct Display::Impl final : detail::FrameDrawer {
+    Runtime* rt = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    bool offscreen = false;
+    bool touchControlsOn = true;
+    int w = 0, h = 0;
+    std::unique_ptr<detail::GlRenderer> renderer = std::make_unique<detail::GlRenderer>();
+    detail::TouchControls controls;
+    FrameStats lastStats;
+    bool closed = false;
+    bool mouseLook = false;
+    bool mouseCaptured = false;  // the left button went down on a control
+    // Fingers: SDL's ids mapped to the smallest free small ids, as phones number touches.
+    struct Finger {
+        int id;
+        Vec2 pos, start, prev;
+        bool captured;
+        bool began = true, ended = false;
+    };
+    std::map<SDL_FingerID, Finger> fingers;
+    bool held[SDL_NUM_SCANCODES] = {};
+
+    ~Impl() override {
+        if (rt)
+            if (auto* sys = rt->engine().service<detail::RenderSystem>(); sys && sys->drawer() == this)
+                sys->setDrawer(nullptr);
+        if (context) {
+            renderer.reset();  // GL objects go while the context is current
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    Engine& engine() { return rt->engine(); }
+
+    bool overUi(Vec2 p) {
+        auto* ui = engine().service<ui::Ui>();
+        return ui && ui->hitTest(p) != nullptr;
+    }
+
+    int freeFingerId() const {
+        for (int id = 0;; ++id)
+            if (std::none_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second.id == id; }))
+                return id;
+    }
+
+    void drawFrame() override {
+        renderer->beginFrame();
+        Scene* s = engine().activeScene();
+        renderer->drawScene(s, w, h);
+        renderer->begin2D(w, h);
+        if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
+        if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
+        if (touchControlsOn && s) {
+            controls.layout(s->settings().controls, w, h);
+            drawControls();
+        }
+        renderer->end2D();
+        lastStats = renderer->stats();
+    }
+
+    void drawControls() {
+        const Color base{1, 1, 1, 0.16f}, ring{1, 1, 1, 0.28f}, down{1, 1, 1, 0.45f}, label{1, 1, 1, 0.85f};
+        auto circle = [&](Vec2 c, float r, Color col) {
+            renderer->disc({c.x - r, c.y - r, 2 * r, 2 * r}, col);
+        };
+        if (controls.hasStick()) {
+            const Vec2 c = controls.stickCentre();
+            const float r = controls.stickRadius();
+            circle(c, r, base);
+            circle(c + controls.stickKnob(), r * 0.42f, ring);
+        }
+        for (const auto& b : controls.buttons()) {
+            circle(b.centre, b.radius, b.finger >= 0 ? down : ring);
+            const float size = b.label.size() > 4 ? b.radius * 0.42f : b.radius * 0.6f;
+            renderer->text({b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},
+                           {ui::TextRun{b.label, size}}, ui::TextAlign::MiddleCenter, label);
+        }
+    }
+
+    void updateSize() {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (dw <= 0 || dh <= 0) SDL_GetWindowSize(window, &dw, &dh);
+        w = std::max(dw, 1);
+        h = std::max(dh, 1);
+        engine().setScreenSize(w, h);
+    }
+
+    // Window coordinates to drawable pixels (they differ on high-density screens).
+    Vec2 toPixels(int x, int y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return Vec2(float(x) * float(w) / float(std::max(ww, 1)),
+                    float(y) * float(h) / float(std::max(wh, 1)));
+    }
+
+    void setMouseLook(bool on) {
+        mouseLook = on;
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void key(const SDL_KeyboardEvent& k, bool down) {
+        if (k.repeat) return;
+        const SDL_Scancode s = k.keysym.scancode;
+        held[s] = down;
+        Input& in = engine().input();
+        if (auto key = keyOf(s)) in.setKey(*key, down);
+        if (const char* b = virtualButtonOf(s)) in.setButton(b, down);
+        if (down && s == SDL_SCANCODE_TAB) setMouseLook(!mouseLook);
+    }
+
+    Vec2 keyAxes() const {
+        auto on = [&](SDL_Scancode a, SDL_Scancode b) { return held[a] || held[b] ? 1.f : 0.f; };
+        return Vec2(on(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - on(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
+                    on(SDL_SCANCODE_W, SDL_SCANCODE_UP) - on(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
+    }
+
+    void releaseAll() {
+        Input& in = engine().input();
+        in.clear();
+        controls.releaseAll(in);
+        fingers.clear();
+        std::fill(std::begin(held), std::end(held), false);
+        mouseCaptured = false;
+    }
+
+    void handle(const SDL_Event& e) {
+        Input& in = engine().input();
+        switch (e.type) {
+            case SDL_QUIT:
+                closed = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+                break;
+            case SDL_KEYDOWN:
+                key(e.key, true);
+                break;
+            case SDL_KEYUP:
+                key(e.key, false);
+                break;
+            case SDL_MOUSEMOTION: {
+                if (mouseLook) {
+                    in.addTouchpad("Touchpad", Vec2(float(e.motion.xrel), -float(e.motion.yrel)) *
+                                                   detail::lookPerPixel(h));
+                    break;
+                }
+                const Vec2 p = toPixels(e.motion.x, e.motion.y);
+                in.setMousePosition(p);
+                controls.pointerMove(kMouseFinger, p);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                              : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                    : 2;
+                const Vec2 p = toPixels(e.button.x, e.button.y);
+                if (!mouseLook) in.setMousePosition(p);
+                if (b == 0 && !mouseLook) {
+                    // The mouse is one finger on the touch controls.
+                    if (down) {
+                        mouseCaptured = controls.pointerDown(kMouseFinger, p, overUi(p));
+                        if (mouseCaptured) break;
+                    } else if (controls.pointerUp(kMouseFinger) && mouseCaptured) {
+                        mouseCaptured = false;
+                        break;
+                    }
+                }
+                in.setMouseButton(b, down);
+                break;
+            }
+            case SDL_FINGERDOWN: {
+                const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                Finger f{freeFingerId(), p, p, p, false};
+                f.captured = controls.pointerDown(f.id, p, overUi(p));
+                fingers[e.tfinger.fingerId] = f;
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                    it->second.pos = Vec2(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                    controls.pointerMove(it->second.id, it->second.pos);
+                }
+                break;
+            case SDL_FINGERUP:
+                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                    it->second.pos = Vec2(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                    controls.pointerUp(it->second.id);
+                    it->second.ended = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The touches the game's UI sees this frame: every finger no control took.
+    void publishTouches() {
+        std::vector<Touch> list;
+        for (auto& [sid, f] : fingers) {
+            if (f.captured) continue;
+            Touch t;
+            t.id = f.id;
+            t.position = f.pos;
+            t.delta = f.pos - f.prev;
+            t.phase = f.ended              ? Touch::Phase::Ended
+                      : f.began            ? Touch::Phase::Began
+                      : t.delta != Vec2(0) ? Touch::Phase::Moved
+                                           : Touch::Phase::Stationary;
+            list.push_back(t);
+        }
+        std::sort(list.begin(), list.end(), [](const Touch& a, const Touch& b) { return a.id < b.id; });
+        engine().input().setTouches(std::move(list));
+        for (auto it = fingers.begin(); it != fingers.end();) {
+            if (it->second.ended) {
+                it = fingers.erase(it);
+            } else {
+                it->second.began = false;
+                it->second.prev = it->second.pos;
+                ++it;
+            }
+        }
+    }
+};
+
+Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std::string* error) {
+    auto fail = [&](const std::string& msg) -> std::unique_ptr<Display> {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches are handled as touches and the mouse as the mouse: no synthetic events either way.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Video and events only: the audio module opens its own subsystem, so either may come first.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    auto impl = std::make_unique<Impl>();
+    impl->rt = &rt;
+    impl->offscreen = o.offscreen;
+    impl->touchControlsOn = o.touchControls;
+
+    // GL ES 3.0 first (what a phone has), desktop GL 3.3 core where ES is not offered.
+    struct Attempt {
+        bool es;
+        int major, minor;
+    };
+    std::vector<Attempt> attempts{{true, 3, 0}, {false, 3, 3}};
+    if (const char* force = std::getenv("WF_GL"); force && std::string(force) == "gl33")
+        attempts = {{false, 3, 3}};
+    else if (force && std::string(force) == "gles")
+        attempts = {{true, 3, 0}};
+    std::string lastError;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            a.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+        if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        std::max(o.width, 1), std::max(o.height, 1), flags);
+        if (!impl->window) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context) {
+            impl->gles = a.es;
+            break;
+        }
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(impl->window);
+        impl->window = nullptr;
+    }
+    if (!impl->context) return fail("cannot create a GL ES 3.0 or GL 3.3 context: " + lastError);
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (o.vsync && !o.offscreen && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
+    std::string err;
+    if (!impl->renderer->init(impl->gles, &err)) return fail(err);
+    impl->updateSize();
+    if (o.offscreen) {
+        // The offscreen driver's surface is the size asked for.
+        impl->w = std::max(o.width, 1);
+        impl->h = std::max(o.height, 1);
+        rt.engine().setScreenSize(impl->w, impl->h);
+    }
+    log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
+              ")");
+    if (auto* sys = rt.engine().service<detail::RenderSystem>()) sys->setDrawer(impl.get());
+    return std::unique_ptr<Display>(new Display(std::move(impl)));
+}
+
+bool Display::pollEvents() {
+    Impl& m = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m.handle(e);
+    Engine& eng = m.engine();
+    // The game asks for a locked cursor (first-person play): the mouse then looks around.
+    if (eng.cursorLocked && !m.mouseLook && !m.offscreen) m.setMouseLook(true);
+    SDL_ShowCursor(eng.cursorVisible && !m.mouseLook ? SDL_ENABLE : SDL_DISABLE);
+    if (Scene* s = eng.activeScene()) m.controls.layout(s->settings().controls, m.w, m.h);
+    m.controls.apply(eng.input(), m.keyAxes(), m.h);
+    m.publishTouches();
+    return !m.closed;
+}
+
+void Display::present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+Image Display::capture() const {
+    Image img = impl_->renderer->readPixels(impl_->w, impl_->h);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+FrameStats Display::stats() const {
+    return impl_->lastStats;
+}
+int Display::width() const {
+    return impl_->w;
+}
+int Display::height() const {
+    return impl_->h;
+}
+bool Display::isGles() const {
+    return impl_->gles;
+}
+
+}  // namespace engine::render

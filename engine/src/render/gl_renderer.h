@@ -1,0 +1,53 @@
+#pragma once
+// The GL renderer: greybox meshes lit by a few lights with exponential fog, particle billboards, the
+// camera's post passes (motion blur by accumulation with the previous frame, vignette), and a 2D pass
+// for the retained UI, the GUI's draw list and the touch controls. GL ES 3.0 shaders; on desktop GL 3.3
+// the same bodies run under a `#version 330 core` line. Needs a current context (epoxy loads GL).
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/components.h"
+#include "engine/render/display.h"
+#include "engine/ui/draw_list.h"
+#include "text.h"
+
+namespace engine::render::detail {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    /// Compiles the shaders and builds the meshes; false with `error` on failure.
+    bool init(bool gles, std::string* error);
+
+    /// Draws the scene as its active camera sees it, with its post passes, into the default framebuffer
+    /// of `width` × `height` pixels.
+    void drawScene(const Scene* scene, int width, int height);
+
+    // --- 2D, in screen pixels from the top-left corner (call between begin2D and end2D) ---
+    void begin2D(int width, int height);
+    void rect(const ui::Rect& r, Color c);
+    /// A filled circle (soft edge) inside `r`.
+    void disc(const ui::Rect& r, Color c);
+    void text(const ui::Rect& r, const std::vector<ui::TextRun>& runs, ui::TextAlign align, Color c);
+    void drawList(const ui::DrawList& list);
+    void end2D();
+
+    /// Reads the default framebuffer (top row first).
+    Image readPixels(int width, int height) const;
+
+    const FrameStats& stats() const { return stats_; }
+    /// Call at the start of every frame: counters reset, old text textures go.
+    void beginFrame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace engine::render::detail

@@ -1,0 +1,72 @@
+#include "engine/render/module.h"
+
+#include <memory>
+
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/render/components.h"
+#include "engine/runtime/runtime.h"
+#include "render_system.h"
+
+namespace engine::render {
+namespace detail {
+
+void RenderSystem::sceneLoaded(Scene&) {
+    known_ = false;
+}
+
+void RenderSystem::animate(float dt, float) {
+    Scene* s = engine_.activeScene();
+    if (!s) return;
+    const Vec3 g = s->settings().gravity;
+    for (ParticleSystem* p : s->findComponents<ParticleSystem>())
+        if (p->enabled()) p->simulate(dt, g);
+}
+
+void RenderSystem::render() {
+    Scene* s = engine_.activeScene();
+    Trace& t = engine_.trace();
+    if (!s || !t.enabled()) return;
+    const ViewState v = viewState(*s);
+    const std::string cam = v.camera ? v.camera->gameObject().name() : "";
+    if (!known_ || cam != camera_) t.emit("camera.view", {{"camera", cam}});
+    if (!known_ || v.blur != blur_ || v.vignette != vignette_)
+        t.emit("camera.effects", {{"camera", cam}, {"blur", v.blur}, {"vignette", v.vignette}});
+    const SceneSettings& st = s->settings();
+    if (!known_ || st.fog != fog_ || !(st.fogColor == fogColor_) || st.fogDensity != fogDensity_)
+        t.emit("fog", {{"enabled", st.fog},
+                       {"r", st.fogColor.r},
+                       {"g", st.fogColor.g},
+                       {"b", st.fogColor.b},
+                       {"density", st.fogDensity}});
+    known_ = true;
+    camera_ = cam;
+    blur_ = v.blur;
+    vignette_ = v.vignette;
+    fog_ = st.fog;
+    fogColor_ = st.fogColor;
+    fogDensity_ = st.fogDensity;
+}
+
+void RenderSystem::afterGui() {
+    if (drawer_) drawer_->drawFrame();
+}
+
+}  // namespace detail
+
+void registerTypes(Registry& reg) {
+    reg.add<Camera>("Camera");
+    reg.add<Light>("Light");
+    reg.add<MeshRenderer>("MeshRenderer");
+    reg.add<ParticleSystem>("ParticleSystem");
+    reg.add<MotionBlur>("MotionBlur");
+    reg.add<Vignette>("Vignette");
+}
+
+void install(Runtime& rt) {
+    auto sys = std::make_unique<detail::RenderSystem>(rt.engine());
+    rt.engine().setService<detail::RenderSystem>(sys.get());
+    rt.adopt(std::move(sys));
+}
+
+}  // namespace engine::render

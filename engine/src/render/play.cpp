@@ -1,0 +1,82 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/display.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine::render {
+
+int play(Runtime& rt, const PlayOptions& o) {
+    Engine& e = rt.engine();
+    std::string scene = o.scene;
+    if (scene.empty()) {
+        const auto& build = e.scenes().buildList();
+        if (build.empty()) {
+            log::error("Cannot start: the build list is empty and no --scene was given");
+            return 2;
+        }
+        scene = build.front();
+    }
+    const bool shot = !o.screenshot.empty();
+    DisplayOptions d = o.display;
+    auto headless = [&](const std::string& why) {
+        std::cout << "wardfive play: " << why << "; running headless instead" << std::endl;
+        HeadlessOptions h;
+        h.scene = scene;
+        return runHeadless(rt, h);
+    };
+    if (!displayAvailable()) {
+        if (!shot) return headless("no display found");
+        d.offscreen = true;
+    }
+    std::string err;
+    auto display = Display::open(rt, d, &err);
+    if (!display) {
+        log::error("Cannot open the window: " + err);
+        return shot ? 1 : headless("no window could be opened");
+    }
+    if (!rt.start(scene)) {
+        log::error("Cannot start: scene '" + scene + "' did not load");
+        return 2;
+    }
+    constexpr float kFixedDt = 1.f / 60.f;
+    // A screenshot is taken after the frame that reaches its time, counted in whole 1/60 s frames.
+    const long shotFrame = std::max(1L, static_cast<long>(std::ceil(o.screenshotAt / kFixedDt - 1e-6)));
+    long frames = 0;
+    int code = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (display->pollEvents()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double real = static_cast<double>(now - last) / freq;
+        last = now;
+        // A pending screenshot runs fixed frames, so the picture is the same on every run and machine.
+        const float dt = shot ? kFixedDt : static_cast<float>(std::clamp(real, 1e-4, 0.1));
+        rt.frame(dt);
+        ++frames;
+        if (shot && frames >= shotFrame) {
+            if (!display->capture().savePng(o.screenshot)) code = 1;
+            log::info("Screenshot saved to '" + o.screenshot + "' after " + std::to_string(frames) +
+                      " frames");
+            break;
+        }
+        display->present();
+        if (e.quitRequested()) break;
+        if (!d.offscreen || !shot) {
+            // Vsync paces the loop where the display offers it; otherwise wait out the target frame time.
+            const double target = 1.0 / std::max(e.time().targetFrameRate, 1);
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < target * 0.9) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        }
+    }
+    display.reset();
+    rt.shutdown();
+    return code;
+}
+
+}  // namespace engine::render

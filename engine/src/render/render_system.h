@@ -1,0 +1,42 @@
+#pragma once
+// The render module's system: advances particles in scaled time, traces which camera draws and the
+// values of its effects and of the fog, and, when a window is open, has it draw after the GUI passes.
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine::render::detail {
+
+/// Draws a finished frame (the window's renderer).
+class FrameDrawer {
+public:
+    virtual ~FrameDrawer() = default;
+    virtual void drawFrame() = 0;
+};
+
+class RenderSystem final : public System {
+public:
+    explicit RenderSystem(Engine& e) : engine_(e) {}
+
+    void sceneLoaded(Scene&) override;
+    void animate(float dt, float unscaledDt) override;
+    void render() override;
+    void afterGui() override;
+
+    void setDrawer(FrameDrawer* d) { drawer_ = d; }
+    FrameDrawer* drawer() const { return drawer_; }
+
+private:
+    Engine& engine_;
+    FrameDrawer* drawer_ = nullptr;
+    bool known_ = false;
+    std::string camera_;
+    float blur_ = 0, vignette_ = 0;
+    bool fog_ = false;
+    Color fogColor_;
+    float fogDensity_ = 0;
+};
+
+}  // namespace engine::render::detail

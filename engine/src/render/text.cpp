@@ -1,0 +1,236 @@
+#include "text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace engine::render::detail {
+
+struct TextRenderer::Font {
+    TTF_Font* f = nullptr;
+    ~Font() {
+        if (f) TTF_CloseFont(f);
+    }
+};
+
+std::string findFontFile() {
+    if (const char* env = std::getenv("WF_FONT"); env && *env) return env;
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "fonts/DejaVuSans.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    return "";
+}
+
+TextRenderer::TextRenderer() = default;
+
+TextRenderer::~TextRenderer() {
+    for (auto& [k, p] : pieces_) glDeleteTextures(1, &p.texture);
+    fonts_.clear();
+    if (ready_) TTF_Quit();
+}
+
+bool TextRenderer::init(std::string* error) {
+    path_ = findFontFile();
+    if (path_.empty()) {
+        if (error) *error = "no font found (install fonts-dejavu-core or set WF_FONT)";
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+TextRenderer::Font* TextRenderer::font(int px) {
+    px = std::clamp(px, 4, 400);
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return it->second.get();
+    auto f = std::make_unique<Font>();
+    f->f = TTF_OpenFont(path_.c_str(), px);
+    if (!f->f) log::errorOnce("render.font", "Cannot open the font '" + path_ + "': " + TTF_GetError());
+    Font* raw = f.get();
+    fonts_[px] = std::move(f);
+    return raw;
+}
+
+TextRenderer::Piece* TextRenderer::piece(const std::string& text, int px) {
+    auto key = std::make_pair(text, px);
+    if (auto it = pieces_.find(key); it != pieces_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    Font* f = font(px);
+    if (!f || !f->f || text.empty()) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f->f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    // SDL_ttf gives ARGB8888; GL wants the bytes in R, G, B, A order.
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return nullptr;
+    Piece p;
+    p.w = c->w;
+    p.h = c->h;
+    p.used = frame_;
+    glGenTextures(1, &p.texture);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, c->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c->w, c->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, c->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(c);
+    return &(pieces_[key] = p);
+}
+
+namespace {
+struct Word {
+    std::string text;
+    int px;
+    bool lineBreak = false;  // a "\n" before this word
+    bool space = false;      // a space before this word
+};
+struct Seg {
+    std::string text;
+    int px;
+    float w = 0;
+};
+struct Line {
+    std::vector<Seg> segs;
+    float w = 0;
+    int ascent = 0, descent = 0, skip = 0;
+};
+}  // namespace
+
+std::vector<TextQuad> TextRenderer::layout(const ui::Rect& r, const std::vector<ui::TextRun>& runs,
+                                           ui::TextAlign align) {
+    std::vector<TextQuad> out;
+    if (!ready_) return out;
+    // Words with their size, the breaks between them kept.
+    std::vector<Word> words;
+    bool pendingBreak = false, pendingSpace = false;
+    for (const ui::TextRun& run : runs) {
+        const int px = std::max(1, static_cast<int>(std::lround(run.size)));
+        std::string cur;
+        auto flush = [&] {
+            if (cur.empty()) return;
+            words.push_back({cur, px, pendingBreak, pendingSpace});
+            pendingBreak = pendingSpace = false;
+            cur.clear();
+        };
+        for (char ch : run.text) {
+            if (ch == '\n') {
+                flush();
+                if (pendingBreak) words.push_back({"", px, true, false});
+                pendingBreak = true;
+                pendingSpace = false;
+            } else if (ch == ' ' || ch == '\t') {
+                flush();
+                pendingSpace = true;
+            } else if (ch != '\r') {
+                cur += ch;
+            }
+        }
+        flush();
+    }
+    if (words.empty()) return out;
+
+    auto width = [&](const std::string& s, int px) -> float {
+        Font* f = font(px);
+        int w = 0, h = 0;
+        if (f && f->f && !s.empty()) TTF_SizeUTF8(f->f, s.c_str(), &w, &h);
+        return static_cast<float>(w);
+    };
+    std::vector<Line> lines(1);
+    auto metrics = [&](Line& l, int px) {
+        Font* f = font(px);
+        if (!f || !f->f) return;
+        l.ascent = std::max(l.ascent, TTF_FontAscent(f->f));
+        l.descent = std::max(l.descent, -TTF_FontDescent(f->f));
+        l.skip = std::max(l.skip, TTF_FontLineSkip(f->f));
+    };
+    for (const Word& wd : words) {
+        if (wd.lineBreak) lines.emplace_back();
+        Line& l = lines.back();
+        const bool sameRun = !l.segs.empty() && l.segs.back().px == wd.px;
+        const std::string joined =
+            (sameRun ? l.segs.back().text : "") + (wd.space && !l.segs.empty() ? " " : "") + wd.text;
+        const float before = sameRun ? l.w - l.segs.back().w : l.w;
+        const float segW =
+            width(sameRun ? joined : (wd.space && !l.segs.empty() ? " " : "") + wd.text, wd.px);
+        // Wrap at a word that would run past the rectangle (never the first word of a line).
+        if (r.w > 0 && !l.segs.empty() && before + segW > r.w + 0.5f) {
+            lines.emplace_back();
+            Line& nl = lines.back();
+            nl.segs.push_back({wd.text, wd.px, width(wd.text, wd.px)});
+            nl.w = nl.segs.back().w;
+            metrics(nl, wd.px);
+            continue;
+        }
+        if (sameRun) {
+            l.segs.back().text = joined;
+            l.segs.back().w = segW;
+            l.w = before + segW;
+        } else {
+            const std::string t = (wd.space && !l.segs.empty() ? " " : "") + wd.text;
+            l.segs.push_back({t, wd.px, segW});
+            l.w += segW;
+        }
+        metrics(l, wd.px);
+    }
+    float blockH = 0;
+    for (Line& l : lines) {
+        if (l.skip == 0) metrics(l, words.front().px);
+        blockH += static_cast<float>(l.skip);
+    }
+    const int a = static_cast<int>(align);
+    const int col = a % 3, row = a / 3;
+    float y = r.y;
+    if (row == 1) y = r.y + (r.h - blockH) * 0.5f;
+    if (row == 2) y = r.y + r.h - blockH;
+    for (const Line& l : lines) {
+        float x = r.x;
+        if (col == 1) x = r.x + (r.w - l.w) * 0.5f;
+        if (col == 2) x = r.x + r.w - l.w;
+        for (const Seg& s : l.segs) {
+            Piece* p = piece(s.text, s.px);
+            Font* f = font(s.px);
+            if (p && f && f->f) {
+                const float top = y + static_cast<float>(l.ascent - TTF_FontAscent(f->f));
+                out.push_back({p->texture, std::round(x), std::round(top), float(p->w), float(p->h)});
+            }
+            x += s.w;
+        }
+        y += static_cast<float>(l.skip);
+    }
+    return out;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = pieces_.begin(); it != pieces_.end();) {
+        if (frame_ - it->second.used > 180) {
+            glDeleteTextures(1, &it->second.texture);
+            it = pieces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::render::detail

@@ -1,0 +1,200 @@
+#include "touch_controls.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+
+namespace engine::render::detail {
+namespace {
+
+constexpr float kDeadZone = 0.12f;
+
+std::string labelOf(const std::string& name) {
+    static const std::pair<const char*, const char*> labels[] = {
+        {"E", "E"},       {"EE", "EE"},           {"Jump", "Jump"},   {"R", "Reload"},    {"item", "Items"},
+        {"Menu", "Menu"}, {"PlayPause", "II"},    {"left", "<"},      {"right", ">"},     {"X", "X"},
+        {"key:E", "Use"}, {"key:Space", "Go on"}, {"key:F", "Close"}, {"watch", "Watch"}, {"exit", "Skip"}};
+    for (auto& [n, l] : labels)
+        if (name == n) return l;
+    return name;
+}
+
+bool inTopRight(const std::string& n) {
+    return n == "Menu" || n == "PlayPause" || n == "item";
+}
+bool inPageRow(const std::string& n) {
+    return n == "left" || n == "X" || n == "right";
+}
+
+}  // namespace
+
+float lookPerPixel(int screenHeight) {
+    return 8.5f / static_cast<float>(std::max(screenHeight, 1));
+}
+
+void TouchControls::layout(const std::vector<std::string>& names, int w, int h) {
+    if (names == names_ && w == w_ && h == h_) return;
+    names_ = names;
+    w_ = w;
+    h_ = h;
+    const float fh = static_cast<float>(h), fw = static_cast<float>(w);
+    const float m = 0.05f * fh, r = 0.068f * fh, step = 2.5f * r;
+    hasStick_ = std::find(names.begin(), names.end(), "stick") != names.end();
+    hasPad_ = std::find(names.begin(), names.end(), "touchpad") != names.end();
+    stickRadius_ = 0.14f * fh;
+    stickCentre_ = Vec2(m + stickRadius_ * 1.1f, fh - m - stickRadius_ * 1.1f);
+    pad_ = ui::Rect{fw * 0.35f, 0, fw * 0.65f, fh};
+    std::vector<Button> old = std::move(buttons_);
+    buttons_.clear();
+    // The action cluster grows from the bottom-right corner, leftwards and upwards.
+    static const Vec2 slots[] = {{0, 0},  {-1, 0.35f}, {0, -1},    {-2, 0.2f}, {-1, -0.75f},
+                                 {0, -2}, {-2, -0.9f}, {-3, 0.1f}, {-1, -1.9f}};
+    int action = 0, top = 0, page = 0;
+    const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
+    for (const std::string& n : names) {
+        if (n == "stick" || n == "touchpad" || n.empty()) continue;
+        Button b;
+        b.name = n;
+        b.label = labelOf(n);
+        if (n.rfind("key:", 0) == 0) {
+            std::string k = n.substr(4);
+            std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
+            const Key key = keyFromName(k);
+            if (key == Key::Unknown) {
+                log::warn("Touch controls: unknown key in '" + n + "'");
+                continue;
+            }
+            b.key = key;
+        }
+        if (inTopRight(n)) {
+            b.radius = r * 0.75f;
+            b.centre = Vec2(fw - m - b.radius - static_cast<float>(top++) * b.radius * 2.6f, m + b.radius);
+        } else if (inPageRow(n)) {
+            b.radius = r * 0.85f;
+            const float x0 = fw * 0.5f - static_cast<float>(pageCount - 1) * b.radius * 1.4f;
+            b.centre = Vec2(x0 + static_cast<float>(page++) * b.radius * 2.8f, m + b.radius);
+        } else {
+            b.radius = r;
+            const int s = action++;
+            const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 5), -3.f);
+            b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
+        }
+        for (const Button& o : old)
+            if (o.name == b.name) b.finger = o.finger;
+        buttons_.push_back(std::move(b));
+    }
+}
+
+bool TouchControls::pointerDown(int finger, Vec2 p, bool overUi) {
+    for (Button& b : buttons_)
+        if (b.finger < 0 && glm::length(p - b.centre) <= b.radius * 1.15f) {
+            b.finger = finger;
+            return true;
+        }
+    if (hasStick_ && stickFinger_ < 0 && glm::length(p - stickCentre_) <= stickRadius_ * 1.4f) {
+        stickFinger_ = finger;
+        pointerMove(finger, p);
+        return true;
+    }
+    if (hasPad_ && padFinger_ < 0 && !overUi && pad_.contains(p)) {
+        padFinger_ = finger;
+        padLast_ = p;
+    }
+    return false;
+}
+
+void TouchControls::pointerMove(int finger, Vec2 p) {
+    if (finger == stickFinger_) {
+        Vec2 d = p - stickCentre_;
+        const float len = glm::length(d);
+        if (len > stickRadius_) d *= stickRadius_ / len;
+        knob_ = d;
+    }
+    if (finger == padFinger_) {
+        padDrag_ += p - padLast_;
+        padLast_ = p;
+    }
+}
+
+bool TouchControls::pointerUp(int finger) {
+    bool taken = false;
+    for (Button& b : buttons_)
+        if (b.finger == finger) {
+            b.finger = -1;
+            taken = true;
+        }
+    if (finger == stickFinger_) {
+        stickFinger_ = -1;
+        knob_ = Vec2(0);
+        taken = true;
+    }
+    if (finger == padFinger_) padFinger_ = -1;
+    return taken;
+}
+
+void TouchControls::releaseAll(Input& in) {
+    for (Button& b : buttons_) b.finger = -1;
+    stickFinger_ = padFinger_ = -1;
+    knob_ = padDrag_ = Vec2(0);
+    for (auto& [name, held] : sentButtons_)
+        if (held) in.setButton(name, false);
+    for (auto& [key, held] : sentKeys_)
+        if (held) in.setKey(key, false);
+    sentButtons_.clear();
+    sentKeys_.clear();
+}
+
+void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
+    Vec2 stick(0);
+    if (hasStick_ && stickRadius_ > 0) {
+        stick = Vec2(knob_.x, -knob_.y) / stickRadius_;
+        if (glm::length(stick) < kDeadZone) stick = Vec2(0);
+    }
+    in.setAxis("Horizontal", std::clamp(stick.x + keyAxes.x, -1.f, 1.f));
+    in.setAxis("Vertical", std::clamp(stick.y + keyAxes.y, -1.f, 1.f));
+    if (padDrag_ != Vec2(0)) {
+        // Screen y runs down; looking up is a positive vertical value.
+        in.addTouchpad("Touchpad", Vec2(padDrag_.x, -padDrag_.y) * lookPerPixel(screenHeight));
+        padDrag_ = Vec2(0);
+    }
+    // Only changes are written, so the keyboard can hold the same buttons.
+    auto sendButton = [&](const std::string& name, bool held) {
+        auto it =
+            std::find_if(sentButtons_.begin(), sentButtons_.end(), [&](auto& p) { return p.first == name; });
+        if (it == sentButtons_.end()) {
+            if (!held) return;
+            sentButtons_.emplace_back(name, false);
+            it = sentButtons_.end() - 1;
+        }
+        if (it->second != held) in.setButton(name, held);
+        it->second = held;
+    };
+    auto sendKey = [&](Key k, bool held) {
+        auto it = std::find_if(sentKeys_.begin(), sentKeys_.end(), [&](auto& p) { return p.first == k; });
+        if (it == sentKeys_.end()) {
+            if (!held) return;
+            sentKeys_.emplace_back(k, false);
+            it = sentKeys_.end() - 1;
+        }
+        if (it->second != held) in.setKey(k, held);
+        it->second = held;
+    };
+    for (const Button& b : buttons_) {
+        if (b.key)
+            sendKey(*b.key, b.finger >= 0);
+        else
+            sendButton(b.name, b.finger >= 0);
+    }
+    // Buttons that left the layout (another scene) let go.
+    for (auto& [name, held] : sentButtons_)
+        if (held &&
+            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.name == name; }))
+            sendButton(name, false);
+    for (auto& [key, held] : sentKeys_)
+        if (held &&
+            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.key == key; }))
+            sendKey(key, false);
+}
+
+}  // namespace engine::render::detail

@@ -1,0 +1,75 @@
+#pragma once
+// The on-screen touch controls of a scene: a movement stick (the axes "Horizontal" and "Vertical"), the
+// look pad "Touchpad" (drag on the free part of the screen) and large round buttons for the scene's
+// virtual buttons ("E", "Jump", "Menu"...) and hardware keys ("key:E", "key:Space", "key:F"). The list
+// comes from the scene's settings ("controls"). No GL here: the window draws what this lays out.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine::render::detail {
+
+/// Look-pad value per pixel of drag: a drag across the screen's height turns the view about 100°.
+float lookPerPixel(int screenHeight);
+
+class TouchControls {
+public:
+    struct Button {
+        std::string name;        // as listed ("E", "key:Space")
+        std::string label;       // what the button shows
+        std::optional<Key> key;  // a hardware key instead of a virtual button
+        Vec2 centre{0};
+        float radius = 0;
+        int finger = -1;  // the pointer holding it, -1 when up
+    };
+
+    /// Lays out `names` for a screen of w × h pixels (kept when nothing changed).
+    void layout(const std::vector<std::string>& names, int w, int h);
+    bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
+
+    /// A finger (or the mouse) went down at `p`. True when a control took it, so the UI must not see
+    /// it. `overUi`: the point is over a UI element (the look pad then leaves it to the UI).
+    bool pointerDown(int finger, Vec2 p, bool overUi);
+    void pointerMove(int finger, Vec2 p);
+    /// True when a control had taken this finger.
+    bool pointerUp(int finger);
+    /// Lets go of everything (focus lost, scene switch).
+    void releaseAll(Input& in);
+
+    /// Writes this frame's stick axes (with `keyAxes` from the keyboard added), the look drag and the
+    /// buttons' held state into the input layer.
+    void apply(Input& in, Vec2 keyAxes, int screenHeight);
+
+    // For drawing.
+    bool hasStick() const { return hasStick_; }
+    Vec2 stickCentre() const { return stickCentre_; }
+    float stickRadius() const { return stickRadius_; }
+    /// The knob's offset from the centre, in pixels.
+    Vec2 stickKnob() const { return knob_; }
+    bool hasPad() const { return hasPad_; }
+    const ui::Rect& padRect() const { return pad_; }
+    const std::vector<Button>& buttons() const { return buttons_; }
+
+private:
+    std::vector<std::string> names_;
+    int w_ = 0, h_ = 0;
+    bool hasStick_ = false, hasPad_ = false;
+    Vec2 stickCentre_{0};
+    float stickRadius_ = 0;
+    Vec2 knob_{0};
+    int stickFinger_ = -1;
+    ui::Rect pad_;
+    int padFinger_ = -1;
+    Vec2 padLast_{0};
+    Vec2 padDrag_{0};
+    std::vector<Button> buttons_;
+    std::vector<std::pair<std::string, bool>> sentButtons_;
+    std::vector<std::pair<Key, bool>> sentKeys_;
+};
+
+}  // namespace engine::render::detail

@@ -1,0 +1,183 @@
+// Renders a small fixture scene offscreen (SDL's offscreen driver over EGL) and checks what the player
+// would see: fog colour through the open end of a corridor, a caption's pixels, a half-way fade,
+// vignette corners, motion blur carrying the previous frame, and the on-screen controls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/render/components.h"
+#include "engine/render/display.h"
+#include "engine/ui/components.h"
+#include "support/world.h"
+
+namespace {
+
+using engine::Color;
+using engine::render::Image;
+
+constexpr int kW = 320, kH = 180;
+
+float luma(Color c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+// Mean luma of a rectangle of pixels.
+float meanLuma(const Image& img, int x0, int y0, int w, int h) {
+    double s = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) s += luma(img.pixel(x, y));
+    return static_cast<float>(s / (w * h));
+}
+
+int brightPixels(const Image& img, int x0, int y0, int w, int h, float above) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += luma(img.pixel(x, y)) > above;
+    return n;
+}
+
+void expectColorNear(Color got, Color want, float tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+class RenderImage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = std::make_unique<testing_support::World>(testing_support::WorldOptions{
+            .scenesDir = testing_support::sourceDir() + "/tests/engine/render/fixtures"});
+        std::string err;
+        engine::render::DisplayOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        display = engine::render::Display::open(world->runtime(), o, &err);
+        ASSERT_TRUE(display) << err;
+        ASSERT_TRUE(world->load("frame"));
+        auto& s = world->scene();
+        cam = s.find("FirstPersonCharacter");
+        ASSERT_TRUE(cam);
+        fade = s.find("FadePanel")->getComponent<engine::ui::Image>();
+        caption = s.find("Caption")->getComponent<engine::ui::Text>();
+        ASSERT_TRUE(fade && caption);
+    }
+    void TearDown() override {
+        display.reset();
+        world.reset();
+    }
+    // Steps one frame and reads it back; with WF_TEST_IMAGES=DIR set each picture is also saved there.
+    Image frame() {
+        display->pollEvents();
+        world->frames(1);
+        Image img = display->capture();
+        if (const char* dir = std::getenv("WF_TEST_IMAGES"); dir && *dir)
+            img.savePng(std::string(dir) + "/" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                        std::to_string(shots++) + ".png");
+        return img;
+    }
+    int shots = 0;
+    engine::render::Vignette& vignette() { return *cam->getComponent<engine::render::Vignette>(); }
+    engine::render::MotionBlur& blur() { return *cam->getComponent<engine::render::MotionBlur>(); }
+
+    std::unique_ptr<testing_support::World> world;
+    std::unique_ptr<engine::render::Display> display;
+    engine::GameObject* cam = nullptr;
+    engine::ui::Image* fade = nullptr;
+    engine::ui::Text* caption = nullptr;
+};
+
+TEST_F(RenderImage, FogColourThroughTheOpenEndAndFadingWalls) {
+    const Image img = frame();
+    ASSERT_EQ(img.width, kW);
+    ASSERT_EQ(img.height, kH);
+    const Color fog = world->scene().settings().fogColor;
+    expectColorNear(img.pixel(kW / 2, kH / 2), fog, 2.f / 255, "the far end shows the fog colour");
+    // The right wall: near the camera it keeps its own grey, far down the corridor it is mostly fog.
+    auto fogDistance = [&](Color c) {
+        return std::abs(c.r - fog.r) + std::abs(c.g - fog.g) + std::abs(c.b - fog.b);
+    };
+    const Color nearWall = img.pixel(kW - 4, kH / 2), farWall = img.pixel(kW / 2 + 14, kH / 2);
+    EXPECT_LT(fogDistance(farWall), fogDistance(nearWall));
+    EXPECT_GT(fogDistance(nearWall), 0.1f);
+    EXPECT_EQ(display->stats().meshes, 3);
+    EXPECT_GE(display->stats().drawCalls, 3);
+
+    world->scene().settings().fog = false;
+    const Image clear = frame();
+    const Color bg = cam->getComponent<engine::render::Camera>()->backgroundColor;
+    expectColorNear(clear.pixel(kW / 2, kH / 2), bg, 2.f / 255,
+                    "without fog the view clears to the camera colour");
+}
+
+TEST_F(RenderImage, CaptionTextIsDrawnWhereTheCaptionIs) {
+    const Image before = frame();
+    caption->text = "The ward is quiet";
+    const Image after = frame();
+    // The caption sits in a 300 x 30 box 8 px above the bottom edge.
+    const int x0 = 10, y0 = kH - 38, w = 300, h = 30;
+    EXPECT_EQ(brightPixels(before, x0, y0, w, h, 0.85f), 0);
+    EXPECT_GT(brightPixels(after, x0, y0, w, h, 0.85f), 100);
+    // Nothing is written above it.
+    EXPECT_EQ(brightPixels(after, 0, 0, kW, y0 - 2, 0.85f), brightPixels(before, 0, 0, kW, y0 - 2, 0.85f));
+}
+
+TEST_F(RenderImage, HalfWayFadeHalvesTheView) {
+    const Image open = frame();
+    fade->setColor(Color{0, 0, 0, 0.5f});
+    const Image half = frame();
+    const Color a = open.pixel(kW / 2, kH / 2), b = half.pixel(kW / 2, kH / 2);
+    expectColorNear(b, Color{a.r * 0.5f, a.g * 0.5f, a.b * 0.5f, 1}, 3.f / 255, "a black panel at alpha 0.5");
+    EXPECT_NEAR(meanLuma(half, 0, 0, kW, kH), meanLuma(open, 0, 0, kW, kH) * 0.5f, 0.01f);
+}
+
+TEST_F(RenderImage, VignetteDarkensTheCornersOnly) {
+    const Image plain = frame();
+    vignette().intensity = 0.8f;
+    const Image dark = frame();
+    EXPECT_TRUE(display->stats().postEffects);
+    const float cornerPlain = meanLuma(plain, 0, 0, 12, 12) + meanLuma(plain, kW - 12, kH - 12, 12, 12);
+    const float cornerDark = meanLuma(dark, 0, 0, 12, 12) + meanLuma(dark, kW - 12, kH - 12, 12, 12);
+    EXPECT_LT(cornerDark, cornerPlain * 0.4f);
+    expectColorNear(dark.pixel(kW / 2, kH / 2), plain.pixel(kW / 2, kH / 2), 2.f / 255, "the middle stays");
+    // The UI is drawn over the effect: a caption in the corner region keeps its full brightness.
+    caption->text = "The ward is quiet";
+    const Image withText = frame();
+    EXPECT_GT(brightPixels(withText, 10, kH - 38, 300, 30, 0.85f), 100);
+}
+
+TEST_F(RenderImage, MotionBlurKeepsPartOfThePreviousFrame) {
+    auto& fog = world->scene().settings().fogColor;
+    blur().blurAmount = 0.5f;
+    fog = Color{0, 0, 0, 1};
+    frame();
+    frame();
+    fog = Color{1, 1, 1, 1};
+    const Color one = frame().pixel(kW / 2, kH / 2);
+    EXPECT_NEAR(one.r, 0.5f, 3.f / 255) << "half of the old black frame is kept";
+    const Color two = frame().pixel(kW / 2, kH / 2);
+    EXPECT_NEAR(two.r, 0.75f, 3.f / 255);
+    // Amounts above the clamp still let the view follow.
+    blur().blurAmount = 1.1f;
+    fog = Color{0, 0, 0, 1};
+    const Color three = frame().pixel(kW / 2, kH / 2);
+    EXPECT_LT(three.r, two.r - 0.05f);
+    // Switched off: the next frame is the scene alone.
+    blur().blurAmount = 0;
+    expectColorNear(frame().pixel(kW / 2, kH / 2), fog, 2.f / 255, "no blur");
+}
+
+TEST_F(RenderImage, OnScreenControlsShowPerScene) {
+    const Image none = frame();
+    world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
+    const Image shown = frame();
+    // The stick sits in the lower-left corner, the action buttons in the lower-right.
+    EXPECT_GT(meanLuma(shown, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f);
+    EXPECT_GT(meanLuma(shown, kW - 30, kH - 30, 16, 16), meanLuma(none, kW - 30, kH - 30, 16, 16) + 0.05f);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The on-screen touch controls feed the input layer: the stick drives the axes, the look pad the
+// "Touchpad" drag, buttons hold virtual buttons or hardware keys; fingers they take are theirs alone.
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "touch_controls.h"
+
+namespace {
+
+using engine::Input;
+using engine::Key;
+using engine::Vec2;
+using engine::render::detail::TouchControls;
+
+constexpr int kW = 1280, kH = 720;
+
+struct Rig {
+    TouchControls tc;
+    Input in;
+    explicit Rig(std::vector<std::string> names) { tc.layout(names, kW, kH); }
+    void frame(Vec2 keys = Vec2(0)) {
+        tc.apply(in, keys, kH);
+        in.latch();
+    }
+    const TouchControls::Button& button(const std::string& n) {
+        for (auto& b : tc.buttons())
+            if (b.name == n) return b;
+        throw std::runtime_error("no button " + n);
+    }
+};
+
+TEST(TouchControls, StickDrivesTheAxesWithTheKeyboardAdded) {
+    struct Case {
+        const char* name;
+        Vec2 offset;  // finger offset from the stick centre, in stick radii (screen y down)
+        Vec2 keys;
+        float h, v;
+    };
+    const Case cases[] = {
+        {"pushed up", {0, -1}, {0, 0}, 0, 1},        {"pushed right past the edge", {1.3f, 0}, {0, 0}, 1, 0},
+        {"half left", {-0.5f, 0}, {0, 0}, -0.5f, 0}, {"inside the dead zone", {0.05f, 0.05f}, {0, 0}, 0, 0},
+        {"keyboard alone", {0, 0}, {1, -1}, 1, -1},  {"stick and keys clamp to 1", {0, -1}, {0, 1}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Rig r({"stick"});
+        const Vec2 p = r.tc.stickCentre() + c.offset * r.tc.stickRadius();
+        if (c.offset != Vec2(0)) {
+            EXPECT_TRUE(r.tc.pointerDown(3, p, false)) << c.name;
+        }
+        r.frame(c.keys);
+        EXPECT_NEAR(r.in.getAxis("Horizontal"), c.h, 1e-4) << c.name;
+        EXPECT_NEAR(r.in.getAxis("Vertical"), c.v, 1e-4) << c.name;
+        r.tc.pointerUp(3);
+        r.frame();
+        EXPECT_EQ(r.in.getAxis("Vertical"), 0.f) << c.name << ": released";
+    }
+}
+
+TEST(TouchControls, ButtonsHoldVirtualButtonsAndKeys) {
+    Rig r({"E", "Jump", "key:Space", "key:F", "Menu"});
+    EXPECT_TRUE(r.tc.pointerDown(0, r.button("E").centre, false));
+    EXPECT_TRUE(r.tc.pointerDown(1, r.button("key:Space").centre, false));
+    r.frame();
+    EXPECT_TRUE(r.in.getButtonDown("E"));
+    EXPECT_TRUE(r.in.getKeyDown(Key::Space));
+    EXPECT_FALSE(r.in.getButton("Jump"));
+    r.frame();
+    EXPECT_TRUE(r.in.getButton("E")) << "held while the finger stays";
+    EXPECT_FALSE(r.in.getButtonDown("E"));
+    EXPECT_TRUE(r.tc.pointerUp(0));
+    r.frame();
+    EXPECT_TRUE(r.in.getButtonUp("E"));
+    EXPECT_TRUE(r.in.getKey(Key::Space));
+    // A scene without that button lets go of it.
+    r.tc.layout({"E"}, kW, kH);
+    r.frame();
+    EXPECT_TRUE(r.in.getKeyUp(Key::Space));
+    // Buttons are large and do not overlap.
+    Rig all({"E", "EE", "Jump", "R", "item", "Menu", "PlayPause", "right", "left", "X", "key:E", "key:Space",
+             "key:F"});
+    const auto& bs = all.tc.buttons();
+    ASSERT_EQ(bs.size(), 13u);
+    for (std::size_t i = 0; i < bs.size(); ++i) {
+        EXPECT_GE(bs[i].radius * 2, 0.09f * kH) << bs[i].name;
+        EXPECT_GE(bs[i].centre.x - bs[i].radius, 0) << bs[i].name;
+        EXPECT_LE(bs[i].centre.y + bs[i].radius, kH) << bs[i].name;
+        for (std::size_t j = i + 1; j < bs.size(); ++j)
+            EXPECT_GT(glm::length(bs[i].centre - bs[j].centre), bs[i].radius + bs[j].radius)
+                << bs[i].name << " and " << bs[j].name;
+    }
+}
+
+TEST(TouchControls, LookPadDragsOnlyOffTheUi) {
+    Rig r({"touchpad"});
+    const Vec2 start(kW * 0.7f, kH * 0.5f);
+    EXPECT_FALSE(r.tc.pointerDown(2, start, false)) << "the pad shares its finger with the UI";
+    r.tc.pointerMove(2, start + Vec2(30, -20));
+    r.frame();
+    const Vec2 look = r.in.getTouchpad("Touchpad");
+    EXPECT_GT(look.x, 0) << "drag right turns right";
+    EXPECT_GT(look.y, 0) << "drag up looks up";
+    EXPECT_NEAR(look.x / look.y, 1.5f, 1e-3);
+    r.frame();
+    EXPECT_EQ(r.in.getTouchpad("Touchpad"), Vec2(0)) << "no drag this frame";
+    r.tc.pointerUp(2);
+
+    // A press that lands on a UI element, or on the left of the screen, does not look.
+    r.tc.pointerDown(4, start, true);
+    r.tc.pointerMove(4, start + Vec2(50, 0));
+    r.tc.pointerDown(5, Vec2(kW * 0.1f, kH * 0.5f), false);
+    r.tc.pointerMove(5, Vec2(kW * 0.1f + 50, kH * 0.5f));
+    r.frame();
+    EXPECT_EQ(r.in.getTouchpad("Touchpad"), Vec2(0));
+}
+
+}  // namespace
