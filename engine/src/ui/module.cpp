@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/components.h"
 #include "engine/ui/gui.h"
@@ -28,6 +29,7 @@ public:
         for (const std::string& id : gui.endFrame())
             log::warn("click '" + id + "': no active button or GUI control has that id or label");
     }
+    void sceneLoaded(Scene& s) override { checkBindings(s); }
     void sceneUnloading(Scene&) override {
         ui.reset();
         gui.reset();
@@ -38,6 +40,37 @@ public:
 };
 
 }  // namespace
+
+void checkBindings(Scene& s) {
+    Registry* reg = s.engine().registry();
+    if (!reg) return;
+    auto check = [&](GameObject& self, const char* what, const std::vector<UiCall>& calls) {
+        for (const UiCall& c : calls) {
+            GameObject* target = &self;
+            if (!c.targetId.empty())
+                target = s.findByFileId(c.targetId);
+            else if (c.hasTarget)
+                target = c.target.get();
+            const std::string where = "scene '" + s.name() + "': " + what + " of '" +
+                                      (self.fileId().empty() ? self.name() : self.fileId()) + "' calls '" +
+                                      c.op + "'";
+            if (!target) {
+                log::error(where + " on a missing object");
+                continue;
+            }
+            bool found = false;
+            for (auto& comp : target->components()) {
+                const TypeInfo* t = comp->typeInfo() ? comp->typeInfo() : reg->typeOf(*comp);
+                if (t && t->op(c.op) && (c.component.empty() || t->name == c.component)) found = true;
+            }
+            if (!found) log::error(where + ", which no component of '" + target->name() + "' has");
+        }
+    };
+    for (auto& o : s.objects()) {
+        for (Button* b : o->getComponents<Button>()) check(*o, "the button", b->onClick);
+        for (Slider* sl : o->getComponents<Slider>()) check(*o, "the slider", sl->onValueChanged);
+    }
+}
 
 void registerTypes(Registry& reg) {
     reg.add<Canvas>("Canvas");

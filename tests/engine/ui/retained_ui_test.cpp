@@ -33,11 +33,13 @@ public:
         calls.push_back(s.str());
     }
     void Say(std::string s) { calls.push_back("Say " + s); }
+    void Go() { scenes().loadScene("after"); }
     static void describe(Describe& d) {
         d.op("Hit", &Probe::Hit)
             .op("Load", &Probe::Load)
             .op("SetVolume", &Probe::SetVolume)
-            .op("Say", &Probe::Say);
+            .op("Say", &Probe::Say)
+            .op("Go", &Probe::Go);
     }
 };
 
@@ -361,13 +363,37 @@ TEST_F(MenuScene, ScriptClicksByIdOrName) {
     EXPECT_FALSE(w.input().getButton("watch"));
 }
 
+TEST_F(MenuScene, BindingsAreCheckedAtLoad) {
+    EXPECT_TRUE(w.logged("the button of 'broken' calls 'NoSuchOp', which no component of 'Probe' has"));
+    EXPECT_EQ(w.errors(), 1);  // every other binding of the scene is sound
+}
+
+// A click handled in a frame asks for the switch, which happens at the end of that same frame.
+TEST_F(MenuScene, ClickedSceneSwitchTakesEffectAtTheEndOfTheFrame) {
+    auto& b = obj("panel").addComponent<Button>();
+    UiCall go;
+    go.target = &obj("probe");
+    go.hasTarget = true;
+    go.op = "Go";
+    b.onClick.push_back(go);
+    click("Panel");
+    EXPECT_EQ(w.scene().name(), "after");
+    const auto loaded = w.events("scene.loaded");
+    ASSERT_FALSE(loaded.empty());
+    const auto clicked = w.events("ui.click");
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].substr(0, clicked[0].find(",\"t\"")),
+              loaded.back().substr(0, loaded.back().find(",\"t\"")));
+}
+
 TEST_F(MenuScene, PressHeldAcrossASceneSwitch) {
+    const int errorsBefore = w.errors();
     mouseDown({50, 50});
     ASSERT_EQ(touches("over").size(), 1u);
     w.engine().scenes().loadScene("after");
     w.frames(1);
     mouseUp({50, 50});
-    EXPECT_EQ(w.errors(), 0);
+    EXPECT_EQ(w.errors(), errorsBefore);
 }
 
 TEST(UiSceneFiles, BrokenBindingsAreReportedWithTheirPath) {
