@@ -1,0 +1,66 @@
+#pragma once
+// The navigation service (engine.service<NavMesh>()): the mesh built from the scene's static colliders
+// when a scene loads, path and nearest-point queries, and the agents it moves once per frame.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+namespace nav::detail {
+class World;
+}
+
+/// What the mesh is built for (the scene settings' nav values).
+struct NavBuildSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.f;
+    /// Highest ledge an agent steps up.
+    float agentClimb = 0.4f;
+    /// Steepest walkable slope, degrees.
+    float agentSlope = 45.f;
+};
+
+class NavMesh {
+public:
+    explicit NavMesh(Engine& engine);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    /// Builds from the scene's static non-trigger colliders (not those on rigid bodies, character
+    /// capsules or agents) with the scene's nav settings. False, logged, when nothing walkable was found.
+    bool build(Scene& scene);
+    /// Builds from world-space triangles (three indices each).
+    bool build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
+               const NavBuildSettings& s);
+    /// Drops the mesh (agents stay registered and go back on the next mesh).
+    void clear();
+    bool hasMesh() const;
+    int polygonCount() const;
+
+    /// Nearest point on the mesh within `searchRadius` (horizontal; twice that vertically).
+    std::optional<Vec3> nearestPoint(const Vec3& p, float searchRadius = 2.f) const;
+    /// Corner points of the straight path from `from` to `to` (ends included; to the nearest reachable
+    /// point when `to` cannot be reached); empty when either end is off the mesh.
+    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const;
+
+    /// Moves every agent by `dt` seconds (the nav system calls it once per frame).
+    void update(float dt);
+    int agentCount() const;
+    /// How many move requests (path queries) agents have made so far: a repeated destination makes none.
+    long moveRequests() const;
+
+    // Engine internals.
+    nav::detail::World& impl() { return *w_; }
+
+private:
+    std::unique_ptr<nav::detail::World> w_;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// An agent that walks its object over the scene's navigation mesh toward a destination, steering around
+// other agents. Setting the same destination again is free: no new path is asked for.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Describe;
+namespace nav::detail {
+struct Agent;
+}
+
+class NavMeshAgent : public Component {
+public:
+    ~NavMeshAgent() override;
+
+    /// Heads for `target`, or for the nearest reachable point of the mesh when it is off the mesh.
+    /// False when the agent is not on a mesh or nothing near the target is.
+    bool setDestination(const Vec3& target);
+    /// The point the agent heads for (on the mesh), or its own position without a destination.
+    Vec3 destination() const;
+    /// Distance left along the path to the destination (0 without one).
+    float remainingDistance() const;
+    bool hasPath() const;
+    /// Puts the agent at `position` (on the mesh) at once, keeping its destination.
+    bool warp(const Vec3& position);
+    /// A stopped agent keeps its destination but does not move.
+    bool isStopped() const { return isStopped_; }
+    void setStopped(bool stopped);
+    /// Actual velocity in units/s.
+    Vec3 velocity() const;
+    bool isOnNavMesh() const;
+
+    float speed() const { return speed_; }
+    void setSpeed(float s);
+    /// Degrees per second the object turns to face where it walks.
+    float angularSpeed() const { return angularSpeed_; }
+    void setAngularSpeed(float s) { angularSpeed_ = s; }
+    float acceleration() const { return acceleration_; }
+    void setAcceleration(float a);
+    /// The agent stops once this close to its destination (along the path).
+    float stoppingDistance() const { return stoppingDistance_; }
+    void setStoppingDistance(float d) { stoppingDistance_ = d; }
+    float radius() const { return radius_; }
+    float height() const { return height_; }
+    /// Height of the object's origin above the mesh surface.
+    float baseOffset() const { return baseOffset_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    static void describe(Describe& d);
+
+    // Engine internals.
+    nav::detail::Agent* agent = nullptr;
+
+private:
+    float speed_ = 3.5f;
+    float angularSpeed_ = 120.f;
+    float acceleration_ = 8.f;
+    float stoppingDistance_ = 0.f;
+    float radius_ = 0.5f;
+    float height_ = 2.f;
+    float baseOffset_ = 0.f;
+    bool isStopped_ = false;
+};
+
+}  // namespace engine
