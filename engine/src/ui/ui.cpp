@@ -307,23 +307,32 @@ void Ui::processInput() {
         if (!click(id)) unclaimed_.push_back(id);
 }
 
-bool Ui::click(std::string_view id) {
-    Scene* s = engine_.activeScene();
-    if (!s) return false;
-    GameObject* o = s->findByFileId(id);
-    if (!o || !o->activeInHierarchy()) o = s->find(id);
-    if (!o || !o->activeInHierarchy() || o->destroyPending()) return false;
-    for (Button* b : o->getComponents<Button>())
+namespace {
+bool clickObject(GameObject& o) {
+    if (!o.activeInHierarchy() || o.destroyPending()) return false;
+    for (Button* b : o.getComponents<Button>())
         if (b->isActiveAndEnabled()) {
             b->click();
             return true;
         }
-    for (VirtualButton* v : o->getComponents<VirtualButton>())
+    for (VirtualButton* v : o.getComponents<VirtualButton>())
         if (v->isActiveAndEnabled()) {
             v->tap();
             return true;
         }
     return false;
+}
+}  // namespace
+
+bool Ui::click(std::string_view id) {
+    Scene* s = engine_.activeScene();
+    if (!s) return false;
+    if (GameObject* o = s->findByFileId(id); o && clickObject(*o)) return true;
+    // By name: the first active object of that name with a button (names repeat: "Button", "Text").
+    for (auto& o : s->objects())
+        if (o->name() == id && clickObject(*o)) return true;
+    GameObject* byPath = s->find(id);  // "Panel/Play"
+    return byPath && clickObject(*byPath);
 }
 
 void Ui::reset() {

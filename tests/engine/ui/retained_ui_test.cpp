@@ -338,8 +338,10 @@ TEST_F(MenuScene, ScriptClicksByIdOrName) {
     const std::vector<Case> cases = {
         {"play", {"Hit", "Load 3"}, false},
         {"PlayButton", {"Hit", "Load 3"}, false},
-        {"locked", {}, false},  // found, but not interactable
-        {"hidden", {}, true},   // inactive objects cannot be clicked
+        {"Canvas/Panel/PlayButton", {"Hit", "Load 3"}, false},
+        {"Twin", {"Say twin"}, false},  // the first object of that name has no button
+        {"locked", {}, false},          // found, but not interactable
+        {"hidden", {}, true},           // inactive objects cannot be clicked
         {"nobody", {}, true},
         {"broken", {"Say still here"}, false},  // a bad binding is logged; the next one still runs
     };
