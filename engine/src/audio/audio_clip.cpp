@@ -2,6 +2,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -125,8 +126,7 @@ std::optional<AudioClip> decodeWav(std::string name, const std::vector<std::uint
         const std::uint8_t* p = data + i * bytes;
         float x = 0;
         if (flt) {
-            const std::uint32_t u = u32(p);
-            std::memcpy(&x, &u, 4);
+            x = std::bit_cast<float>(u32(p));
             if (!std::isfinite(x)) x = 0;
         } else if (bits == 8) {
             x = (float(p[0]) - 128.f) / 128.f;
