@@ -13,7 +13,9 @@ namespace engine {
 void Animation::describe(Describe& d) {
     d.field("clip", &Animation::clip)
         .field("clips", &Animation::clips)
-        .field("playAutomatically", &Animation::playAutomatically);
+        .field("playAutomatically", &Animation::playAutomatically)
+        .op("Play", &Animation::Play)
+        .op("Stop", &Animation::Stop);
 }
 
 void Animation::ensureStates() {
@@ -87,6 +89,7 @@ bool Animation::play(std::string_view name) {
         log::errorOnce(what, what);
         return false;
     }
+    ++s->requests_;
     if (s->playing_) return true;
     for (auto& o : states_)
         if (o->playing_) {

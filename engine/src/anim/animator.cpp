@@ -39,7 +39,10 @@ const char* typeWord(ParamType t) {
 }  // namespace
 
 void Animator::describe(Describe& d) {
-    d.field("controller", &Animator::controller).field("speed", &Animator::speed);
+    d.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .op("SetTrigger", &Animator::SetTrigger)
+        .op("Play", &Animator::Play);
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> c) {

@@ -48,6 +48,7 @@ TEST(Animation, PlayingAClipAlreadyPlayingNeitherRestartsNorRewinds) {
     EXPECT_TRUE(a.play("Slide"));
     w.frames(1);
     EXPECT_NEAR(a.state("Slide")->time, 31.0 / 60, 1e-4);
+    EXPECT_EQ(a.state("Slide")->requestCount(), 2);
     EXPECT_EQ(count(w.events("clip.play"), R"("object":"Mover")"), 1);
 }
 
@@ -260,6 +261,29 @@ TEST(ClipLibrary, ABrokenEntryIsReportedWithItsPathAndTheRestLoads) {
     errors.clear();
     EXPECT_FALSE(lib.loadFile(file, &errors));
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(ClipLibrary, MisshapenFilesAreReportedNotTrusted) {
+    const char* files[] = {
+        R"({"clips": []})",
+        R"([1, 2])",
+        R"({"clips": {"A": 5}})",
+        R"({"clips": {"A": {"curves": [5, {"keys": [[0, 1]]}]}}})",
+        R"({"clips": {"A": {"curves": [{"property": "position", "keys": [[0, [1]]]}]}}})",
+        R"({"clips": {"A": {"curves": [{"property": "alpha", "keys": [[0, "x"]]}], "events": [{"time": "late"}]}}})",
+        R"({"clips": {"A": {"curves": "all", "events": 3, "length": -1}}})",
+    };
+    testing_support::TempDir dir;
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        const std::string file = dir.path() + "/clips.json";
+        std::ofstream(file) << text;
+        ClipLibrary lib;
+        std::vector<std::string> errors;
+        lib.loadFile(file, &errors);
+        EXPECT_EQ(lib.size(), 0u);
+        EXPECT_FALSE(errors.empty());
+    }
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST(Animator, PlayJumpsToAStateAndDoesNotRestartTheCurrentOne) {
     EXPECT_FLOAT_EQ(f.a->normalizedTime(), t);
     f.a->play("late", 0.f);
     EXPECT_FLOAT_EQ(f.a->normalizedTime(), 0.f);
+    f.w.engine().registry()->sendMessage(f.a->gameObject(), "Play", Value::string("hurt"));  // a binding
+    EXPECT_EQ(f.state(), "hurt");
+    f.a->play("late");
     f.a->play("nowhere");
     EXPECT_EQ(f.state(), "late");
     EXPECT_TRUE(f.w.logged("no state 'nowhere'"));

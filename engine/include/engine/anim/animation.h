@@ -26,6 +26,8 @@ public:
     const AnimClip& clip() const { return *clip_; }
     float length() const { return clip_->length; }
     bool playing() const { return playing_; }
+    /// How many times play() asked for this clip, including asks while it already played (tests read it).
+    int requestCount() const { return requests_; }
     /// Seconds since the clip was started (not wrapped).
     double time = 0;
     /// Multiplies the frame time.
@@ -41,6 +43,7 @@ private:
     std::string name_;
     std::shared_ptr<const AnimClip> clip_;
     bool playing_ = false;
+    int requests_ = 0;
     bool fresh_ = false;  // started since the last advance: sample at 0, fire events at 0
     std::vector<ClipTarget> targets_;
 };
@@ -72,6 +75,10 @@ public:
     const std::vector<std::unique_ptr<AnimationState>>& states();
     /// Holds a clip built in code under `name` (or the clip's name).
     void addClip(std::shared_ptr<const AnimClip> c, std::string name = {});
+
+    /// Operations for UI buttons and clip events: "Play" (a clip name), "Stop".
+    void Play(std::string name) { play(name); }
+    void Stop() { stop(); }
 
     void awake() override;
     void onEnable() override;

@@ -112,6 +112,10 @@ public:
     /// Uses a controller built in code.
     void setController(std::shared_ptr<const AnimatorController> c);
 
+    /// Operations for UI buttons and clip events: "SetTrigger" (a parameter), "Play" (a state).
+    void SetTrigger(std::string name) { setTrigger(name); }
+    void Play(std::string state) { play(state); }
+
     void awake() override;
 
     // Engine internals: one evaluation of the transitions, then the clocks advance and clips sample.
