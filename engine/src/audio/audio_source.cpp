@@ -66,7 +66,16 @@ void AudioSource::applyGains() {
     for (Voice& v : oneShots_) s->backend().setGain(v.backend, gainOf(v));
 }
 
+bool AudioSource::canPlay() {
+    if (isActiveAndEnabled()) return true;
+    const std::string msg =
+        "AudioSource on '" + gameObject().name() + "' cannot play while its object is off";
+    log::errorOnce(msg, msg);
+    return false;
+}
+
 void AudioSource::play() {
+    if (!canPlay()) return;
     track();
     auto c = clip.get();
     if (!c) {
@@ -96,6 +105,7 @@ void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
     if (!c) throw MissingReference("playOneShot: the audio clip is not set");
+    if (!canPlay()) return;
     track();
     AudioSystem* s = system();
     if (oneShots_.size() >= kMaxOneShots) {

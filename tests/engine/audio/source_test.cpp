@@ -43,8 +43,28 @@ TEST(AudioSource, PlayOnAwakeStartsWithTheSceneAndOnlyOnActiveObjects) {
     s.w.frames(10);
     radio.setActive(false);  // switching a sound's object off silences it
     EXPECT_FALSE(s.src("radio").isPlaying());
+    s.src("radio").play();
+    EXPECT_FALSE(s.src("radio").isPlaying());
+    EXPECT_TRUE(s.w.logged("cannot play while its object is off"));
     radio.setActive(true);
     EXPECT_DOUBLE_EQ(s.src("radio").time(), 0);
+}
+
+TEST(AudioClipRef, BehaviourFieldsNameClipsInTheSoundLibrary) {
+    Loaded s;
+    std::vector<AudioClipRef> steps;
+    std::string err;
+    ASSERT_TRUE(FieldTraits<std::vector<AudioClipRef>>::set(
+        steps, Value::array({Value::string("beep"), Value::string("hiss")}), &err));
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_NE(steps[1].get(), nullptr);
+    EXPECT_EQ(steps[1].get()->name, "hiss");
+    EXPECT_EQ(FieldTraits<AudioClipRef>::get(steps[0]).s, "beep");
+    AudioClipRef r;
+    EXPECT_FALSE(FieldTraits<AudioClipRef>::set(r, Value::number(3), &err));
+    EXPECT_NE(err.find("name of a clip"), std::string::npos);
+    EXPECT_TRUE(FieldTraits<AudioClipRef>::set(r, Value{}, &err));
+    EXPECT_TRUE(r.empty());
 }
 
 TEST(AudioSource, PositionsRunInRealTimeAndLoopsWrap) {

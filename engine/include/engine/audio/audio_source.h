@@ -30,7 +30,8 @@ public:
     /// Mixer group ("Music", or "MixerName/Music"; "" = straight to the output).
     std::string output;
 
-    /// Plays the clip from its start (restarts it when it is already playing).
+    /// Plays the clip from its start (restarts it when it is already playing). A source whose object is
+    /// off or that is disabled does not play (logged).
     void play();
     /// Stops the clip and every one-shot of this source.
     void stop();
@@ -74,6 +75,7 @@ public:
 
 private:
     AudioSystem* system() const;
+    bool canPlay();
     void track();
     void emit(const char* ev, const std::string& clipName, float vol = -1);
     std::unique_ptr<Voice> main_;
