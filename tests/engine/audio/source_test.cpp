@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/module.h"
 #include "engine/audio/module.h"
 #include "engine/core/scene.h"
 #include "support/world.h"
@@ -29,6 +30,37 @@ int count(const std::vector<std::string>& lines, const std::string& part) {
     int n = 0;
     for (auto& l : lines) n += l.find(part) != std::string::npos;
     return n;
+}
+
+// A walking monster's footsteps: its walk clip's events call this, which plays a one-shot.
+class Stepper : public Behaviour {
+public:
+    std::vector<AudioClipRef> footstepsSound;
+    int next = 0;
+    static void describe(Describe& d) {
+        d.field("footstepsSound", &Stepper::footstepsSound)
+            .op("PlayFootstepsSound", &Stepper::PlayFootstepsSound);
+    }
+    void PlayFootstepsSound() {
+        gameObject().getComponent<AudioSource>()->playOneShot(footstepsSound[next++ % footstepsSound.size()],
+                                                              1.f);
+    }
+};
+
+TEST(AudioSource, AnimationEventsOfAWalkPlayFootstepsThroughABehaviour) {
+    World w({.scenesDir = kFixtures, .registerTypes = [](Registry& r) { r.add<Stepper>("Stepper"); }});
+    ASSERT_TRUE(w.load("walker_scene"));
+    GameObject* m = w.scene().find("Monster");
+    m->getComponent<Animator>()->setBool("walk", true);
+    w.frames(1 + 60);  // one second of walking: steps at 0.25 and 0.75
+    const auto plays = w.events("sound.play");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_NE(plays[0].find(R"("clip":"beep")"), std::string::npos);
+    EXPECT_NE(plays[1].find(R"("clip":"hiss")"), std::string::npos);
+    m->getComponent<Animator>()->setBool("walk", false);
+    w.frames(60);
+    EXPECT_EQ(w.events("sound.play").size(), 2u);  // standing still: no more steps
+    EXPECT_EQ(w.errors(), 0);
 }
 
 TEST(AudioSource, PlayOnAwakeStartsWithTheSceneAndOnlyOnActiveObjects) {
