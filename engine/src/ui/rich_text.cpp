@@ -65,6 +65,10 @@ std::string_view alignName(TextAlign a) {
 
 std::vector<TextRun> parseRichText(std::string_view text, float baseSize, float scale) {
     std::vector<TextRun> runs;
+    if (text.find('<') == std::string_view::npos) {  // no tags: one run
+        if (!text.empty()) runs.push_back(TextRun{std::string(text), baseSize * scale});
+        return runs;
+    }
     float current = baseSize;
     scan(
         text, baseSize,

@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,10 +21,45 @@ struct Affine {
     Vec2 apply(Vec2 p) const { return p * s + t; }
 };
 
+// The UI parts of one object, found in one pass over its components (exact type checks first: they are
+// much cheaper than a cast, and the UI walks every object of every canvas each time it lays out).
+struct Parts {
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Slider* slider = nullptr;
+    Text* text = nullptr;
+    bool handler = false;
+};
+
+template <class T>
+bool is(const Component& c) {
+    return typeid(c) == typeid(T);
+}
+
+Parts partsOf(const GameObject& o) {
+    Parts p;
+    for (auto& up : o.components()) {
+        Component* c = up.get();
+        if (is<RectTransform>(*c)) {
+            if (!p.rect && c->enabled()) p.rect = static_cast<RectTransform*>(c);
+        } else if (is<Image>(*c)) {
+            if (!p.image && c->enabled()) p.image = static_cast<Image*>(c);
+        } else if (is<Text>(*c)) {
+            if (!p.text && c->enabled()) p.text = static_cast<Text*>(c);
+        } else if (is<Slider>(*c)) {
+            if (!p.slider && c->enabled()) p.slider = static_cast<Slider*>(c);
+            p.handler |= c->isActiveAndEnabled();
+        } else if (is<Button>(*c) || is<VirtualButton>(*c)) {
+            p.handler |= c->isActiveAndEnabled();
+        } else if (!p.handler && c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c)) {
+            p.handler = true;
+        }
+    }
+    return p;
+}
+
 bool hasHandler(const GameObject& o) {
-    for (auto& c : o.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
-    return false;
+    return partsOf(o).handler;
 }
 
 bool hasCanvasAncestor(const GameObject& o) {
@@ -48,13 +84,13 @@ struct Walker {
 
     void visit(GameObject& o, const CanvasRect& parent, const Affine& parentAff, bool isRoot) {
         if (!o.activeInHierarchy() || o.destroyPending()) return;
+        const Parts parts = partsOf(o);
         CanvasRect local = parent;
         Vec2 pivot(0.5f);
-        if (!isRoot)
-            if (auto* rt = o.getComponent<RectTransform>(); rt && rt->enabled()) {
-                local = layoutChild(parent, *rt);
-                pivot = rt->pivot;
-            }
+        if (!isRoot && parts.rect) {
+            local = layoutChild(parent, *parts.rect);
+            pivot = parts.rect->pivot;
+        }
         Affine aff = parentAff;
         if (!isRoot) {
             const Vec3 ls = o.transform().localScale();
@@ -66,9 +102,8 @@ struct Walker {
             }
         }
         const Rect rect = toScreen(local, aff);
-        bool hit = false;
-        for (Image* img : o.getComponents<Image>()) {
-            if (!img->enabled()) continue;
+        bool hit = parts.handler;
+        if (Image* img = parts.image) {
             if (img->raycastTarget && img->color().a > 0) hit = true;
             if (draws) {
                 DrawCommand d;
@@ -78,8 +113,7 @@ struct Walker {
                 draws->push_back(std::move(d));
             }
         }
-        for (Slider* sl : o.getComponents<Slider>()) {
-            if (!sl->enabled() || !draws) continue;
+        if (Slider* sl = parts.slider; sl && draws) {
             const float t = sl->normalizedValue();
             DrawCommand bg;
             bg.rect = rect;
@@ -98,8 +132,7 @@ struct Walker {
                 draws->push_back(h);
             }
         }
-        for (Text* tx : o.getComponents<Text>()) {
-            if (!tx->enabled()) continue;
+        if (Text* tx = parts.text) {
             if (tx->raycastTarget && tx->color().a > 0) hit = true;
             if (draws && !tx->text.empty()) {
                 DrawCommand d;
@@ -115,7 +148,6 @@ struct Walker {
                 draws->push_back(std::move(d));
             }
         }
-        if (!hit && hasHandler(o)) hit = true;
         if (elements) elements->push_back(Ui::Element{&o, rect, hit});
         for (Transform* ch : o.transform().children()) visit(ch->gameObject(), local, aff, false);
     }

@@ -57,9 +57,11 @@ public:
     virtual void onDrag(const PointerEvent&) {}
 };
 
+/// An object draws at most one Image, one Slider and one Text (in that order), under its children.
+
 /// A flat or image-filled rectangle (panels, fade overlays). A raycast target unless raycastTarget is
 /// off or it is fully transparent, so an invisible fade panel does not swallow touches.
-class Image : public Component, public ColorTarget {
+class Image final : public Component, public ColorTarget {
 public:
     std::string sprite;
     bool raycastTarget = true;
@@ -73,7 +75,7 @@ private:
 };
 
 /// A text: `fontSize` in canvas units; with richText the <size=N> tag sets the size of a part.
-class Text : public Component, public ColorTarget {
+class Text final : public Component, public ColorTarget {
 public:
     std::string text;
     int fontSize = 14;
@@ -91,7 +93,7 @@ private:
 
 /// A button whose click (pointer released over it, or `click ID` from an input script) makes its
 /// bound calls in order.
-class Button : public Component, public PointerHandler {
+class Button final : public Component, public PointerHandler {
 public:
     bool interactable = true;
     std::vector<UiCall> onClick;
@@ -104,7 +106,7 @@ public:
 
 /// A horizontal slider (left = minValue). A press or drag sets the value from the pointer's position;
 /// every change of the value calls onValueChanged with the new value (as a float) and traces "ui.slider".
-class Slider : public Component, public PointerHandler {
+class Slider final : public Component, public PointerHandler {
 public:
     float minValue = 0;
     float maxValue = 1;
@@ -137,7 +139,7 @@ private:
 
 /// An on-screen control that holds the named virtual button of the input layer while pressed ("watch",
 /// "exit", "E", "Jump"...). A script click taps it. Switching it off releases a held button.
-class VirtualButton : public Component, public PointerHandler {
+class VirtualButton final : public Component, public PointerHandler {
 public:
     std::string button;
 

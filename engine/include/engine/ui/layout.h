@@ -24,7 +24,7 @@ struct CanvasRect {
 /// size + sizeDelta, so with equal anchors sizeDelta is the size and with anchors 0..1 it is the margin.
 /// The pivot sits at the anchor point (between the anchors, by the pivot) plus anchoredPosition.
 /// An object under a canvas without a RectTransform fills its parent.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f};
     Vec2 anchorMax{0.5f};
@@ -49,7 +49,7 @@ float canvasScale(Vec2 screen, Vec2 reference, float match);
 /// A root of retained UI. It draws its object's children over the screen, scaled from the reference
 /// resolution (or by scaleFactor when scaleWithScreenSize is off). Canvases draw by sortingOrder, then in
 /// the order they woke; a canvas under another canvas is part of that one.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1920.f, 1080.f};
     float matchWidthOrHeight = 0.5f;
