@@ -55,5 +55,19 @@ void install(Runtime& rt) {
     rt.adopt(std::move(sys));
 }
 
+std::vector<std::string> checkLibraries(const std::string& scenesDir) {
+    AnimSystem sys;
+    sys.loadLibraries(scenesDir);
+    std::vector<std::string> out = sys.libraryErrors();
+    for (const std::string& name : sys.controllers().names()) {
+        auto c = sys.controllers().find(name);
+        for (const AnimatorStateDef& s : c->states)
+            if (!s.clip.empty() && !sys.clips().find(s.clip))
+                out.push_back("animator library: controller '" + name + "', state '" + s.name + "': clip '" +
+                              s.clip + "' is not in the clip library");
+    }
+    return out;
+}
+
 }  // namespace anim
 }  // namespace engine

@@ -1,5 +1,6 @@
 // animators.json: {"controllers": {NAME: {"parameters", "states", "entry", "transitions"}}}. See
 // docs/libraries.md.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -210,6 +211,13 @@ bool parseController(const std::string& name, const Value& v, const std::string&
 std::shared_ptr<const AnimatorController> ControllerLibrary::find(std::string_view name) const {
     auto it = controllers_.find(std::string(name));
     return it == controllers_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ControllerLibrary::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, c] : controllers_) out.push_back(n);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void ControllerLibrary::add(AnimatorController c) {

@@ -269,5 +269,11 @@ void install(Runtime& rt) {
     rt.adopt(std::move(sys));
 }
 
+std::vector<std::string> checkLibraries(const std::string& scenesDir) {
+    AudioSystem sys(false);
+    sys.loadLibraries(scenesDir);
+    return sys.libraryErrors();
+}
+
 }  // namespace audio
 }  // namespace engine

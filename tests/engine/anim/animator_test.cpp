@@ -6,6 +6,7 @@
 
 #include "anim_probes.h"
 #include "engine/anim/module.h"
+#include "engine/audio/module.h"
 #include "engine/core/scene.h"
 #include "support/world.h"
 
@@ -172,6 +173,18 @@ TEST(ControllerLibrary, BrokenControllersAreReportedAndSkipped) {
                              "/controllers/BadFloat/transitions/0/when/0",
                              "/controllers/BadFrom/transitions/0/from", "/controllers/NoStates/states"})
         EXPECT_NE(all.find(part), std::string::npos) << part;
+}
+
+TEST(ControllerLibrary, CheckingAFolderFindsStateClipsMissingFromTheClipLibrary) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/clips.json") << R"({"clips": {"Walk": {"length": 1}}})";
+    std::ofstream(dir.path() + "/animators.json") << R"({"controllers": {"M": {"states": [
+        {"name": "walk", "clip": "Walk"}, {"name": "fly", "clip": "Fly"}]}}})";
+    const auto problems = anim::checkLibraries(dir.path());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("state 'fly': clip 'Fly'"), std::string::npos) << problems[0];
+    EXPECT_TRUE(anim::checkLibraries(testing_support::sourceDir() + "/scenes").empty());
+    EXPECT_TRUE(audio::checkLibraries(testing_support::sourceDir() + "/scenes").empty());
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ public:
     std::shared_ptr<const AnimatorController> find(std::string_view name) const;
     void add(AnimatorController c);
     std::size_t size() const { return controllers_.size(); }
+    /// Every controller name, sorted.
+    std::vector<std::string> names() const;
     /// Reads one file; broken controllers are reported in `errors` and skipped.
     bool loadFile(const std::string& path, std::vector<std::string>* errors);
     void loadFolder(const std::string& dir, std::vector<std::string>* errors);

@@ -42,5 +42,8 @@ private:
 namespace anim {
 void registerTypes(Registry& reg);
 void install(Runtime& rt);
+/// Every problem of a scenes folder's clip and animator libraries (file: JSON path: what is wrong),
+/// including state clips missing from the clip library. For `wardfive validate`.
+std::vector<std::string> checkLibraries(const std::string& scenesDir);
 }  // namespace anim
 }  // namespace engine

@@ -67,5 +67,8 @@ private:
 namespace audio {
 void registerTypes(Registry& reg);
 void install(Runtime& rt);
+/// Every problem of a scenes folder's sound library (file: JSON path: what is wrong). For `wardfive
+/// validate`.
+std::vector<std::string> checkLibraries(const std::string& scenesDir);
 }  // namespace audio
 }  // namespace engine
