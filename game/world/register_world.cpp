@@ -1,11 +1,16 @@
 #include "engine/core/registry.h"
 #include "game/register.h"
+#include "game/world/collectibles.h"
+#include "game/world/door_open_and_close.h"
 #include "game/world/doors.h"
 #include "game/world/key.h"
+#include "game/world/password_lock.h"
+#include "game/world/story_spheres.h"
 
 namespace game {
 
 void registerWorld(engine::Registry& reg) {
+    // Doors and keys.
     reg.add<KEY>("KEY");
     reg.add<Opener>("Opener");
     reg.add<Opener_Doctor>("Opener_Doctor");
@@ -21,6 +26,23 @@ void registerWorld(engine::Registry& reg) {
     reg.add<Past3_After4_japanDoor>("Past3_After4_japanDoor");
     reg.add<Past3_After5_japanDoor>("Past3_After5_japanDoor");
     reg.add<touchThenOpen>("touchThenOpen");
+    reg.add<doorOpenandClose>("doorOpenandClose");
+    // Keypad lock.
+    reg.add<passwordLock>("passwordLock");
+    // Collectibles and score.
+    reg.add<collection>("collection");
+    reg.add<collection_Past2After>("collection_Past2After");
+    reg.add<score>("score");
+    reg.add<specialItems>("specialItems");
+    // Story spheres.
+    reg.add<Storysphere1>("Storysphere1");
+    reg.add<Storysphere1_egg1>("Storysphere1_egg1");
+    reg.add<Storysphere1_egg2>("Storysphere1_egg2");
+    reg.add<Storysphere1_egg3>("Storysphere1_egg3");
+    reg.add<Storysphere1_deleteWall>("Storysphere1_deleteWall");
+    reg.add<Storysphere1_deleteWall_col2>("Storysphere1_deleteWall_col2");
+    reg.add<Storysphere1_Kraftpaper>("Storysphere1_Kraftpaper");
+    reg.add<Storysphere1_Kraftpaper_paradise>("Storysphere1_Kraftpaper_paradise");
 }
 
 }  // namespace game

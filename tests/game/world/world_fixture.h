@@ -13,6 +13,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -95,6 +96,33 @@ struct WorldScene : ::testing::Test {
         spec.length = 0.2f;
         s.clip = engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("ding", spec)));
         return s;
+    }
+
+    /// Adds the component registered as `type` to `o`, as a scene file would.
+    engine::Component& addByName(GameObject& o, const std::string& type) {
+        const engine::Registry& reg = *world.engine().registry();
+        const engine::TypeInfo* t = reg.find(type);
+        EXPECT_NE(t, nullptr) << type;
+        auto c = reg.make(type);
+        c->setTypeInfo(t);
+        return o.attach(std::move(c), t->hooks);
+    }
+    /// Sets a field by its scene name; false when the type has no such field.
+    static bool setField(engine::Component& c, const std::string& name, const engine::Value& v) {
+        const engine::FieldInfo* f = c.typeInfo()->field(name);
+        return f && f->set(c, v, nullptr);
+    }
+    static bool hasField(const engine::Component& c, const std::string& name) {
+        return c.typeInfo()->field(name) != nullptr;
+    }
+    /// A trigger box of 2 units at `pos` carrying the behaviour registered as `type`.
+    engine::Component& zoneByName(const std::string& name, const std::string& type, Vec3 pos = {0, 1, 0}) {
+        GameObject& o = scene->createObject(name);
+        o.transform().setPosition(pos);
+        auto& b = o.addComponent<engine::BoxCollider>();
+        b.setSize({2, 2, 2});
+        b.setTrigger(true);
+        return addByName(o, type);
     }
 
     /// Puts the player's capsule into the zone of `b` (or anywhere) and steps one frame.
