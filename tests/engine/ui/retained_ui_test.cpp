@@ -426,3 +426,23 @@ TEST(UiSceneFiles, BrokenBindingsAreReportedWithTheirPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road from an input script's `click` through the headless runner to the bound calls.
+TEST(UiHeadless, InputScriptClicksReachButtons) {
+    testing_support::TempDir dir;
+    World w({.scenesDir = testing_support::sourceDir() + "/tests/engine/ui/fixtures",
+             .registerTypes = registerProbes});
+    const std::string script = dir.path() + "/menu.input";
+    std::ofstream(script) << "# presses by scene-file id and by name\n0.1 click play\n0.2 click Twin\n";
+    ASSERT_EQ(runHeadless(w.runtime(), {.scene = "menu", .inputPath = script, .frames = 30}), 0);
+    const auto clicks = w.events("ui.click");
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_NE(clicks[0].find("\"id\":\"play\""), std::string::npos);
+    EXPECT_NE(clicks[1].find("\"id\":\"twinB\""), std::string::npos);
+    EXPECT_EQ(w.scene().findByFileId("probe")->getComponent<Probe>()->calls,
+              (std::vector<std::string>{"Hit", "Load 3", "Say twin"}));
+}
+
+}  // namespace
