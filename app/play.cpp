@@ -57,3 +57,11 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
 }
 
 }  // namespace wf
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only: keeps the GL drivers loaded at exit, so LeakSanitizer can name their frames and
+// tests/lsan.supp can suppress what Mesa leaves behind.
+extern "C" int dlclose(void*) {
+    return 0;
+}
+#endif

@@ -456,6 +456,10 @@ void Display::present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void Display::finish() {
+    glFinish();
+}
+
 Image Display::capture() const {
     Image img = impl_->renderer->readPixels(impl_->w, impl_->h);
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;

@@ -48,8 +48,8 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
     std::vector<Button> old = std::move(buttons_);
     buttons_.clear();
     // The action cluster grows from the bottom-right corner, leftwards and upwards.
-    static const Vec2 slots[] = {{0, 0},  {-1, 0.35f}, {0, -1},    {-2, 0.2f}, {-1, -0.75f},
-                                 {0, -2}, {-2, -0.9f}, {-3, 0.1f}, {-1, -1.9f}};
+    static const Vec2 slots[] = {{0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, -2},
+                                 {-2, 0}, {-1, -2}, {-2, -1}, {-2, -2}};
     int action = 0, top = 0, page = 0;
     const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
     for (const std::string& n : names) {
@@ -77,7 +77,7 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
         } else {
             b.radius = r;
             const int s = action++;
-            const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 5), -3.f);
+            const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 9), -3.f);
             b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
         }
         for (const Button& o : old)

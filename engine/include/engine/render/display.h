@@ -65,6 +65,8 @@ public:
     bool pollEvents();
     /// Shows the frame that was drawn.
     void present();
+    /// Waits until the GPU has finished every command so far (benchmarks time whole frames with it).
+    void finish();
     /// The frame drawn last, read back from the screen.
     Image capture() const;
     FrameStats stats() const;
