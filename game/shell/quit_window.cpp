@@ -1,0 +1,61 @@
+#include "game/shell/quit_window.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/gui.h"
+#include "game/common/named_input.h"
+
+namespace game {
+namespace {
+engine::ui::Gui& guiOf(engine::Engine& e) {
+    auto* g = e.service<engine::ui::Gui>();
+    if (!g) throw engine::MissingReference("EseGame: the immediate-mode GUI is not installed");
+    return *g;
+}
+}  // namespace
+
+void EseGame::awake() {
+    // Centred once, with the integer division of the screen size (truncated toward zero).
+    const int x = (engine().screenWidth() - windowWidth) / 2;
+    const int y = (engine().screenHeight() - windowHight) / 2;
+    windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(windowWidth),
+                  static_cast<float>(windowHight)};
+}
+
+void EseGame::update() {
+    if (inputs::escapeByName.pressed().fired(input())) {
+        windowSwitch = 1;
+        alpha = 0;
+    }
+}
+
+void EseGame::GUIAlphaColor_0_To_1() {
+    if (alpha >= 1.f) return;
+    alpha += time().deltaTime;
+    guiOf(engine()).setColor({1.f, 1.f, 1.f, alpha});
+}
+
+void EseGame::onGUI() {
+    if (windowSwitch != 1) return;
+    GUIAlphaColor_0_To_1();
+    windowRect = guiOf(engine()).window(
+        0, windowRect, [this](int id) { QuitWindow(id); }, "Quit Window");
+}
+
+void EseGame::QuitWindow(int) {
+    engine::ui::Gui& gui = guiOf(engine());
+    gui.label({100, 50, 300, 30}, "Are you sure you want to quit game ?");
+    if (gui.button({80, 110, 100, 20}, "Quit")) engine().quit();
+    if (gui.button({220, 110, 100, 20}, "Cancel")) windowSwitch = 0;
+    gui.dragWindow();
+}
+
+void EseGame::describe(engine::Describe& d) {
+    d.field("windowWidth", &EseGame::windowWidth)
+        .field("windowHight", &EseGame::windowHight)
+        .op("QuitWindow", &EseGame::QuitWindow);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// The quit confirmation window of the immediate-mode GUI: Escape (looked up by key name) opens it centred
+// on the screen with a fresh fade-in; it can be dragged by any free point; "Quit" ends the application,
+// "Cancel" hides it. It does not stop time.
+
+#include "engine/core/component.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+class Describe;
+}
+
+namespace game {
+
+class EseGame final : public engine::Behaviour {
+public:
+    int windowWidth = 400;
+    int windowHight = 150;
+
+    void awake() override;
+    void update() override;
+    void onGUI() override;
+    /// The window's content, called by the GUI while it draws the window.
+    void QuitWindow(int windowID);
+    static void describe(engine::Describe& d);
+
+    // Read by tests and the inspector.
+    const engine::ui::Rect& rect() const { return windowRect; }
+    int shown() const { return windowSwitch; }
+    float fade() const { return alpha; }
+
+private:
+    /// Raises the opacity by the frame time on every GUI pass until it reaches 1.
+    void GUIAlphaColor_0_To_1();
+    engine::ui::Rect windowRect;
+    int windowSwitch = 0;
+    float alpha = 0;
+};
+
+}  // namespace game
