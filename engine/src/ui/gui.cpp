@@ -69,6 +69,7 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     clicks_ = clicks;
     clickUsed_.assign(clicks_.size(), false);
     building_.clear();
+    hotBuilding_.clear();
     repainted_ = false;
     seenPass_ = Engine::GuiPass::None;
     if (!pointerHeld_) drag_.id = -1;
@@ -96,17 +97,22 @@ void Gui::sync() {
     groupSeq_ = 0;
     if (p == Engine::GuiPass::Repaint) {
         building_.clear();
+        hotBuilding_.clear();
         repainted_ = true;
     }
 }
 
 std::vector<std::string> Gui::endFrame() {
     if (frame_ != engine_.time().frameCount) beginFrame({});
-    if (repainted_)
+    if (repainted_) {
         shown_ = std::move(building_);
-    else
+        hotShown_ = std::move(hotBuilding_);
+    } else {
         shown_.clear();
+        hotShown_.clear();
+    }
     building_.clear();
+    hotBuilding_.clear();
     std::vector<std::string> left;
     for (std::size_t i = 0; i < clicks_.size(); ++i)
         if (!clickUsed_[i]) left.push_back(clicks_[i]);
@@ -136,6 +142,12 @@ Rect Gui::toScreen(const Rect& r) const {
     const Vec4 b = matrix_ * Vec4(r.x + origin_.x + r.w, r.y + origin_.y + r.h, 0.f, 1.f);
     const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     return Rect{x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+bool Gui::covers(Vec2 screenPos) const {
+    for (const Rect& r : hotShown_)
+        if (r.contains(screenPos)) return true;
+    return false;
 }
 
 bool Gui::takePress(const Rect& r) {
@@ -179,6 +191,7 @@ bool Gui::button(Rect r, std::string_view label) {
     if (engine_.guiPass() == Engine::GuiPass::None) return false;
     const bool clicked = takePress(r) || takeClick(label);
     const bool active = pointerHeld_ && r.contains(pointerGui());
+    if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(r));
     emitRect(r, active ? kButtonActive : kButton);
     emitText(r, label, TextAlign::MiddleCenter, kTextColor);
     if (clicked && engine_.trace().enabled())
@@ -207,6 +220,7 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
         out.y += p.y - drag_.last.y;
         drag_.last = p;
     }
+    if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(out));
     emitRect(out, kWindow);
     emitText(Rect{out.x, out.y, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
 

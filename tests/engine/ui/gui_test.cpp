@@ -108,6 +108,9 @@ TEST_F(GuiTest, MatrixMapsRectanglesPointersAndTextSizes) {
     w.frames(1);
     const float sx = 1920.f / 1960.f;
     expectRect(gui->drawList().at(0).rect, {700 * sx, 140, 200 * sx, 200});
+    // The touch layer asks whether a point is the GUI's: keys yes, the gap beside them no.
+    EXPECT_TRUE(gui->covers({690, 150}));
+    EXPECT_FALSE(gui->covers({680, 150}));
     const auto t = texts();
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[0].runs, (std::vector<TextRun>{{"1", 100}}));
@@ -227,6 +230,7 @@ TEST_F(QuitWindow, ButtonsInWindowCoordinatesAndByScript) {
     EXPECT_FALSE(quit);
     w.frames(1);
     EXPECT_TRUE(gui->drawList().empty());  // hidden: nothing drawn
+    EXPECT_FALSE(gui->covers({800, 500}));
     shown = true;
     w.input().click("Quit");
     w.frames(1);

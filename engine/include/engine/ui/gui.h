@@ -68,6 +68,9 @@ public:
 
     /// The commands of the last repaint pass (this frame's, after the GUI passes).
     const DrawList& drawList() const { return shown_; }
+    /// Whether a button or window of the last repaint pass covers `screenPos` (pixels from the top-left),
+    /// so the touch layer can leave such presses to the GUI.
+    bool covers(Vec2 screenPos) const;
     /// The pass that is running (None outside the GUI passes: controls then draw and report nothing).
     Engine::GuiPass pass() const { return engine_.guiPass(); }
 
@@ -120,6 +123,7 @@ private:
     std::vector<std::string> clicks_;
     std::vector<bool> clickUsed_;
     DrawList building_, shown_;
+    std::vector<Rect> hotBuilding_, hotShown_;  // screen rectangles of buttons and windows
     bool repainted_ = false;
     // layout
     std::vector<Container> stack_;
