@@ -1,0 +1,190 @@
+// The keypad lock driven through the zone, "E" and clicks on its GUI keys (by label, as an input script
+// clicks them, and by pointer on a 1920 x 1080 screen).
+#include <string>
+#include <vector>
+
+#include "engine/ui/gui.h"
+#include "game/world/password_lock.h"
+#include "world_fixture.h"
+
+namespace world_test {
+namespace {
+
+struct Keypad : WorldScene {
+    game::passwordLock* lock = nullptr;
+    GameObject* cube = nullptr;
+    engine::Animation* gate = nullptr;
+    engine::ui::Gui* gui = nullptr;
+
+    void SetUp() override {
+        WorldScene::SetUp();
+        world.engine().setScreenSize(1920, 1080);
+        gui = world.engine().service<engine::ui::Gui>();
+        ASSERT_NE(gui, nullptr);
+        gate = &clips("gate", {"passwordGate"});
+        gate->gameObject().setTag("a6");
+        cube = &obj("cube", false);
+        lock = &zone<game::passwordLock>("lock");
+        lock->cube = cube;
+        lock->curPassword = "472";
+        world.frames(1);
+    }
+    /// Labels of the keys drawn in the last GUI pass, in drawing order.
+    std::vector<std::string> keysShown() const {
+        std::vector<std::string> out;
+        for (const auto& c : gui->drawList())
+            if (c.kind == engine::ui::DrawCommand::Kind::Text)
+                for (const auto& r : c.runs) out.push_back(r.text);
+        return out;
+    }
+    void type(const std::string& keys) {
+        for (char k : keys) {
+            world.input().click(std::string(1, k));
+            world.frames(1);
+        }
+    }
+    void click(const char* label) {
+        world.input().click(label);
+        world.frames(1);
+    }
+};
+
+const std::vector<std::string> kAllKeys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "clear"};
+
+TEST_F(Keypad, StartsClosedWithTheCubeShownAndNothingDrawn) {
+    EXPECT_TRUE(cube->activeSelf());
+    EXPECT_EQ(lock->a5, &gate->gameObject());
+    EXPECT_TRUE(keysShown().empty());
+    tap("E");  // outside the zone
+    EXPECT_FALSE(lock->keypadScreen);
+    EXPECT_TRUE(keysShown().empty());
+}
+
+TEST_F(Keypad, EInTheZoneTogglesTheKeypad) {
+    enter(*lock);
+    tap("E");
+    EXPECT_TRUE(lock->keypadScreen);
+    EXPECT_EQ(keysShown(), kAllKeys);
+    tap("E");
+    EXPECT_FALSE(lock->keypadScreen);
+    EXPECT_TRUE(keysShown().empty());
+}
+
+TEST_F(Keypad, TheCodeOpensTheGateOnTheNextFrameAndTheKeypadGoesForGood) {
+    enter(*lock);
+    tap("E");
+    type("47");
+    EXPECT_EQ(lock->input, "47");
+    world.input().click("2");
+    world.frames(1);  // the click lands in this frame's GUI pass
+    EXPECT_FALSE(lock->doorOpen);
+    EXPECT_FALSE(keysShown().empty());
+    world.frames(1);
+    EXPECT_TRUE(lock->doorOpen);
+    EXPECT_FALSE(cube->activeSelf());
+    EXPECT_TRUE(gate->isPlaying("passwordGate"));
+    EXPECT_TRUE(keysShown().empty()) << "not drawn from that pass on";
+
+    // Open for good: E does nothing and nothing is drawn; the opening ran once.
+    cube->setActive(true);
+    tap("E");
+    tap("E");
+    EXPECT_TRUE(keysShown().empty());
+    EXPECT_TRUE(cube->activeSelf());
+    EXPECT_EQ(clipPlays("gate", "passwordGate"), 1);
+}
+
+struct TypingCase {
+    const char* name;
+    std::vector<std::string> clicks;
+    bool opens;
+};
+
+TEST_F(Keypad, WrongDigitsAreNeverRejectedOnlyClearedAway) {
+    const std::vector<TypingCase> cases = {
+        {"a wrong digit first", {"9", "4", "7", "2"}, false},
+        {"the code twice", {"4", "7", "2", "4", "7", "2"}, true},  // opens at the first "2"
+        {"clear then the code", {"9", "clear", "4", "7", "2"}, true},
+        {"a prefix", {"4", "7"}, false},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        lock->input.clear();
+        enter(*lock);
+        for (int i = 0; i < 2 && !lock->keypadScreen; ++i) tap("E");  // the toggle survives leaving
+        ASSERT_TRUE(lock->keypadScreen);
+        for (const std::string& k : c.clicks) click(k.c_str());
+        world.frames(1);
+        EXPECT_EQ(lock->doorOpen, c.opens) << lock->input;
+        if (lock->doorOpen) return;  // the remaining rows need a closed lock
+        leave();
+        EXPECT_EQ(lock->input, "") << "leaving clears the typed digits";
+    }
+}
+
+TEST_F(Keypad, ComingBackTheFirstEKeepsTheKeypadHidden) {
+    enter(*lock);
+    tap("E");
+    type("4");
+    leave();
+    EXPECT_FALSE(lock->keypadScreen);
+    EXPECT_EQ(lock->input, "");
+    EXPECT_TRUE(lock->c) << "the toggle is remembered";
+    enter(*lock);
+    tap("E");
+    EXPECT_FALSE(lock->keypadScreen);
+    tap("E");
+    EXPECT_TRUE(lock->keypadScreen);
+}
+
+TEST_F(Keypad, TheVirtualCanvasIsStretchedToTheScreen) {
+    enter(*lock);
+    tap("E");
+    const float sx = 1920.f / 1960.f;
+    const auto& list = gui->drawList();
+    ASSERT_FALSE(list.empty());
+    const auto& first = list.front();
+    EXPECT_NEAR(first.rect.x, 700 * sx, 1e-3);
+    EXPECT_NEAR(first.rect.w, 200 * sx, 1e-3);
+    EXPECT_NEAR(first.rect.y, 140, 1e-3);
+    EXPECT_NEAR(first.rect.h, 200, 1e-3);
+
+    // A touch just inside the 4 key's left edge (GUI 700 = screen 685.7) types 4; just outside, nothing.
+    auto touch = [&](engine::Vec2 p) {
+        world.input().setMousePosition(p);
+        world.input().setMouseButton(0, true);
+        world.frames(1);
+        world.input().setMouseButton(0, false);
+        world.frames(1);
+    };
+    touch({684, 400});
+    EXPECT_EQ(lock->input, "");
+    touch({687, 400});
+    EXPECT_EQ(lock->input, "4");
+    touch({1280, 900});  // clear reaches GUI x 1300 = screen 1273.5
+    EXPECT_EQ(lock->input, "4");
+    touch({1270, 900});
+    EXPECT_EQ(lock->input, "");
+}
+
+TEST_F(Keypad, WithoutAGateTaggedA6TheCodeOpensButNothingAnimates) {
+    gate->gameObject().setTag("Untagged");
+    GameObject& cube2 = obj("cube2");
+    auto& other = zone<game::passwordLock>("lock2", {10, 1, 0});
+    other.cube = &cube2;
+    other.curPassword = "11";
+    world.frames(1);
+    EXPECT_EQ(other.a5, nullptr);
+    enter(other);
+    tap("E");
+    type("11");
+    world.frames(2);
+    EXPECT_TRUE(other.doorOpen);
+    EXPECT_FALSE(cube2.activeSelf());
+    EXPECT_TRUE(other.openingPending()) << "the gate step failed";
+    EXPECT_GT(world.errors(), 0);
+    EXPECT_FALSE(gate->isPlaying());
+}
+
+}  // namespace
+}  // namespace world_test
