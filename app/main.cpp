@@ -51,11 +51,14 @@ int validate(const std::string& dir) {
     engine::SceneFiles files(dir, &reg);
     const auto issues = files.validateAll();
     for (const auto& i : issues) std::cout << i.text() << '\n';
-    if (issues.empty()) {
-        std::cout << "validate: every scene in " << dir << " is valid\n";
+    const auto libraryProblems = engine::checkLibraries(dir);
+    for (const auto& p : libraryProblems) std::cout << p << '\n';
+    const std::size_t total = issues.size() + libraryProblems.size();
+    if (total == 0) {
+        std::cout << "validate: every scene and library in " << dir << " is valid\n";
         return 0;
     }
-    std::cout << "validate: " << issues.size() << " problem(s) found\n";
+    std::cout << "validate: " << total << " problem(s) found\n";
     return 1;
 }
 

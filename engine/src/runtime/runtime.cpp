@@ -45,6 +45,20 @@ void registerEngineTypes([[maybe_unused]] Registry& reg) {
 #endif
 }
 
+std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scenesDir) {
+    std::vector<std::string> problems;
+    [[maybe_unused]] auto add = [&](std::vector<std::string> more) {
+        problems.insert(problems.end(), more.begin(), more.end());
+    };
+#if WF_HAS_ANIM
+    add(anim::checkLibraries(scenesDir));
+#endif
+#if WF_HAS_AUDIO
+    add(audio::checkLibraries(scenesDir));
+#endif
+    return problems;
+}
+
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
 #if WF_HAS_PHYSICS

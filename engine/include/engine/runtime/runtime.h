@@ -63,6 +63,9 @@ private:
 
 /// Registers the engine's own component types (every module's) into `reg`.
 void registerEngineTypes(Registry& reg);
+/// Every problem of the shared libraries (clips, animators, sounds) beside the scene files, one line each
+/// ("file: JSON path: what is wrong").
+std::vector<std::string> checkLibraries(const std::string& scenesDir);
 
 struct HeadlessOptions {
     std::string scene;
