@@ -74,10 +74,11 @@ std::optional<std::pair<btScalar, btVector3>> rayCapsule(const btVector3& o, con
 
 // Ray against an oriented box (slab test in its frame).
 std::optional<std::pair<btScalar, btVector3>> rayBox(const btVector3& o, const btVector3& d,
-                                                     const btTransform& xf, const btVector3& half) {
+                                                     const btTransform& xf, const btVector3& half,
+                                                     bool axisAligned) {
     const btMatrix3x3& basis = xf.getBasis();
-    const btVector3 lo = basis.transpose() * (o - xf.getOrigin());
-    const btVector3 ld = basis.transpose() * d;
+    const btVector3 lo = axisAligned ? o - xf.getOrigin() : basis.transpose() * (o - xf.getOrigin());
+    const btVector3 ld = axisAligned ? d : basis.transpose() * d;
     btScalar tmin = 0, tmax = BT_LARGE_FLOAT;
     int axis = -1;
     btScalar sign = 0;
@@ -106,7 +107,7 @@ std::optional<std::pair<btScalar, btVector3>> rayBox(const btVector3& o, const b
     if (inside || axis < 0) return std::nullopt;
     btVector3 n(0, 0, 0);
     n[axis] = sign;
-    return std::make_pair(tmin, basis * n);
+    return std::make_pair(tmin, axisAligned ? n : basis * n);
 }
 
 struct ClosestMeshRay : btCollisionWorld::ClosestRayResultCallback {
@@ -118,9 +119,11 @@ struct ClosestMeshRay : btCollisionWorld::ClosestRayResultCallback {
 std::optional<Hit> rayBody(Body& b, const btVector3& from, const btVector3& dir, btScalar maxDist) {
     Hit h;
     h.body = &b;
-    switch (b.collider->shape()) {
+    switch (b.kind) {
         case Collider::Shape::Box: {
-            auto r = rayBox(from, dir, b.object.getWorldTransform(), b.half);
+            auto r = b.axisAligned
+                         ? rayBox(from, dir, btTransform(btMatrix3x3::getIdentity(), b.segA), b.half, true)
+                         : rayBox(from, dir, b.object.getWorldTransform(), b.half, false);
             if (!r || r->first > maxDist) return std::nullopt;
             h.fraction = r->first;
             h.normal = r->second;
@@ -191,7 +194,7 @@ bool overlapsShape(Body& a, btCollisionShape& shape, const btTransform& xf) {
 
 bool overlaps(Body& a, Body& b) {
     // Cheap exact cases first; the rest by GJK.
-    const Collider::Shape sa = a.collider->shape(), sb = b.collider->shape();
+    const Collider::Shape sa = a.kind, sb = b.kind;
     if (sa == Collider::Shape::Sphere && sb == Collider::Shape::Sphere)
         return (a.segA - b.segA).length2() <= (a.radius + b.radius) * (a.radius + b.radius);
     if (!(a.aabbMin.x() <= b.aabbMax.x() && a.aabbMax.x() >= b.aabbMin.x() &&
@@ -205,66 +208,197 @@ bool overlaps(Body& a, Body& b) {
 
 // ---- world queries ------------------------------------------------------------------------------
 
-namespace {
-// Walks the broadphase along a ray, testing each candidate exactly and clipping the ray as hits come.
-struct RayWalk : btBroadphaseRayCallback {
-    World* world;
-    btVector3 from, dir;
+// ---- rays ---------------------------------------------------------------------------------------
+
+struct RayQuery {
+    btVector3 from, dir, inv;
     LayerMask mask;
+    bool triggers;
     const Body* ignore;
-    btScalar rayLen;
+    btScalar maxDist;
+    /// How far the ray still reaches: its length, then the distance of the nearest hit so far.
+    btScalar lim;
     std::optional<Hit> best;
+    btScalar limit() const { return lim; }
     void test(Body* b) {
-        if (!b || b == ignore || !(b->bit() & mask)) return;
-        const btScalar maxD = best ? best->fraction : rayLen;
-        if (auto h = rayBody(*b, from, dir, maxD); h && (!best || h->fraction < best->fraction)) {
+        if (b == ignore || !(b->bit() & mask) || (!triggers && b->role == Role::Trigger)) return;
+        if (enter(b->aabbMin, b->aabbMax) > lim) return;
+        if (auto h = rayBody(*b, from, dir, lim); h && (!best || h->fraction < best->fraction)) {
             best = h;
-            m_lambda_max = h->fraction;  // the tree walk measures along the ray in world units
+            lim = h->fraction;
         }
     }
-    bool process(const btBroadphaseProxy* p) override {
-        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (o->getUserIndex() == kUserBody)
-            test(static_cast<Body*>(o->getUserPointer()));
-        else if (o->getUserIndex() == kUserRigid)
-            for (Body* b : static_cast<Rigid*>(o->getUserPointer())->parts) test(b);
-        return true;
+    // Entry distance of the ray into a box (slab test, branch-free), or a value past `lim` on a miss.
+    btScalar enter(const btVector3& mn, const btVector3& mx) const {
+        const btScalar x1 = (mn.x() - from.x()) * inv.x(), x2 = (mx.x() - from.x()) * inv.x();
+        const btScalar y1 = (mn.y() - from.y()) * inv.y(), y2 = (mx.y() - from.y()) * inv.y();
+        const btScalar z1 = (mn.z() - from.z()) * inv.z(), z2 = (mx.z() - from.z()) * inv.z();
+        const btScalar t0 =
+            std::max(std::max(std::min(x1, x2), std::min(y1, y2)), std::max(std::min(z1, z2), btScalar(0)));
+        const btScalar t1 =
+            std::min(std::min(std::max(x1, x2), std::max(y1, y2)), std::min(std::max(z1, z2), lim));
+        return t0 <= t1 ? t0 : BT_LARGE_FLOAT;
     }
 };
 
-struct TreeRay : btDbvt::ICollide {
-    RayWalk* walk;
-    void Process(const btDbvtNode* n) override { walk->test(static_cast<Body*>(n->data)); }
-};
-}  // namespace
+int World::buildBvh(int first, int count) {
+    const int me = static_cast<int>(bvh_.size());
+    bvh_.push_back({});
+    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn, cmn = mn, cmx = mx;
+    for (int i = first; i < first + count; ++i) {
+        Body* b = bvhItems_[i];
+        mn.setMin(b->aabbMin);
+        mx.setMax(b->aabbMax);
+        const btVector3 c = (b->aabbMin + b->aabbMax) * 0.5f;
+        cmn.setMin(c);
+        cmx.setMax(c);
+    }
+    bvh_[me].mn = mn;
+    bvh_[me].mx = mx;
+    if (count <= 4) {
+        bvh_[me].first = first;
+        bvh_[me].count = count;
+        return me;
+    }
+    // Binned surface-area split: the cut that makes rays touch the fewest boxes on average.
+    constexpr int kBins = 12;
+    auto area = [](const btVector3& a, const btVector3& b) {
+        const btVector3 e = (b - a).absolute();
+        return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
+    };
+    auto begin = bvhItems_.begin() + first, end = begin + count;
+    int bestAxis = -1, bestBin = 0;
+    btScalar bestCost = area(mn, mx) * count;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar lo = cmn[axis], w = cmx[axis] - lo;
+        if (w <= 1e-6f) continue;
+        int n[kBins] = {};
+        btVector3 bmn[kBins], bmx[kBins];
+        for (int i = 0; i < kBins; ++i)
+            bmn[i] = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), bmx[i] = -bmn[i];
+        for (auto it = begin; it != end; ++it) {
+            const btScalar c = ((*it)->aabbMin[axis] + (*it)->aabbMax[axis]) * 0.5f;
+            const int k = std::min(kBins - 1, static_cast<int>((c - lo) / w * kBins));
+            ++n[k];
+            bmn[k].setMin((*it)->aabbMin);
+            bmx[k].setMax((*it)->aabbMax);
+        }
+        // Costs of every cut from the right, then sweep from the left.
+        btScalar rightCost[kBins] = {};
+        btVector3 rmn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), rmx = -rmn;
+        int rn = 0;
+        for (int i = kBins - 1; i > 0; --i) {
+            rn += n[i];
+            rmn.setMin(bmn[i]);
+            rmx.setMax(bmx[i]);
+            rightCost[i] = rn ? area(rmn, rmx) * rn : 0;
+        }
+        btVector3 lmn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lmx = -lmn;
+        int ln = 0;
+        for (int i = 0; i < kBins - 1; ++i) {
+            ln += n[i];
+            lmn.setMin(bmn[i]);
+            lmx.setMax(bmx[i]);
+            if (ln == 0 || ln == count) continue;
+            const btScalar cost = area(lmn, lmx) * ln + rightCost[i + 1];
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestAxis = axis;
+                bestBin = i;
+            }
+        }
+    }
+    int left = count / 2;
+    if (bestAxis >= 0) {
+        const btScalar lo = cmn[bestAxis], w = cmx[bestAxis] - lo;
+        auto cut = std::partition(begin, end, [&](Body* b) {
+            const btScalar c = (b->aabbMin[bestAxis] + b->aabbMax[bestAxis]) * 0.5f;
+            return std::min(kBins - 1, static_cast<int>((c - lo) / w * kBins)) <= bestBin;
+        });
+        left = static_cast<int>(cut - begin);
+    }
+    if (bestAxis < 0 || left == 0 || left == count) {
+        const int axis = (cmx - cmn).maxAxis();
+        left = count / 2;
+        std::nth_element(begin, begin + left, end, [&](Body* a, Body* b) {
+            return a->aabbMin[axis] + a->aabbMax[axis] < b->aabbMin[axis] + b->aabbMax[axis];
+        });
+    }
+    const int l = buildBvh(first, left);
+    const int r = buildBvh(first + left, count - left);
+    bvh_[me].first = l;
+    bvh_[me].right = r;
+    return me;
+}
+
+void World::rebuildBvh() {
+    bvhDirty_ = false;
+    bvh_.clear();
+    bvhItems_.clear();
+    bvhBig_.clear();
+    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+    std::vector<Body*> all;
+    for (auto& b : bodies_)
+        if (b->built && !b->mover && (b->role == Role::Static || b->role == Role::Trigger)) {
+            all.push_back(b.get());
+            mn.setMin(b->aabbMin);
+            mx.setMax(b->aabbMax);
+        }
+    if (all.empty()) return;
+    const btScalar big = (mx - mn)[(mx - mn).maxAxis()] * 0.25f;
+    for (Body* b : all) {
+        const btVector3 e = b->aabbMax - b->aabbMin;
+        (e[e.maxAxis()] > big && all.size() > 8 ? bvhBig_ : bvhItems_).push_back(b);
+    }
+    if (!bvhItems_.empty()) buildBvh(0, static_cast<int>(bvhItems_.size()));
+}
+
+void World::rayBvh(RayQuery& q) {
+    for (Body* b : bvhBig_) q.test(b);
+    if (bvh_.empty()) return;
+    bvhStack_.clear();
+    if (q.enter(bvh_[0].mn, bvh_[0].mx) <= q.limit()) bvhStack_.push_back(0);
+    while (!bvhStack_.empty()) {
+        const BvhNode& n = bvh_[bvhStack_.back()];
+        bvhStack_.pop_back();
+        if (n.count > 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) q.test(bvhItems_[i]);
+            continue;
+        }
+        const int l = n.first, r = n.right;
+        const btScalar tl = q.enter(bvh_[l].mn, bvh_[l].mx), tr = q.enter(bvh_[r].mn, bvh_[r].mx);
+        const btScalar lim = q.limit();
+        // Nearer child on top of the stack, so hits found there prune the farther one.
+        if (tl <= tr) {
+            if (tr <= lim) bvhStack_.push_back(r);
+            if (tl <= lim) bvhStack_.push_back(l);
+        } else {
+            if (tl <= lim) bvhStack_.push_back(l);
+            if (tr <= lim) bvhStack_.push_back(r);
+        }
+    }
+}
 
 std::optional<Hit> World::raycast(const btVector3& from, const btVector3& dirIn, btScalar maxDist,
                                   LayerMask mask, bool triggers, const Body* ignore) {
     flush();
     if (dirIn.length2() < kEps) return std::nullopt;
-    const btVector3 dir = dirIn.normalized();
-    // An unlimited ray still needs an end for the tree walk: far beyond any scene.
-    const btScalar len = std::isfinite(maxDist) ? std::max(maxDist, btScalar(0)) : btScalar(1e5);
-    const btVector3 to = from + dir * len;
-    RayWalk w;
-    w.world = this;
-    w.from = from;
-    w.dir = dir;
-    w.mask = mask;
-    w.ignore = ignore;
-    w.rayLen = len;
-    for (int i = 0; i < 3; ++i) w.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-    w.m_signs[0] = w.m_rayDirectionInverse[0] < 0;
-    w.m_signs[1] = w.m_rayDirectionInverse[1] < 0;
-    w.m_signs[2] = w.m_rayDirectionInverse[2] < 0;
-    w.m_lambda_max = len;
-    broadphase_->rayTest(from, to, w);
-    if (triggers && triggers_.m_root) {
-        TreeRay tr;
-        tr.walk = &w;
-        btDbvt::rayTest(triggers_.m_root, from, w.best ? from + dir * w.best->fraction : to, tr);
-    }
-    return w.best;
+    if (bvhDirty_) rebuildBvh();
+    RayQuery q;
+    q.from = from;
+    q.dir = dirIn.normalized();
+    for (int i = 0; i < 3; ++i) q.inv[i] = q.dir[i] == 0 ? BT_LARGE_FLOAT : 1 / q.dir[i];
+    q.mask = mask;
+    q.triggers = triggers;
+    q.ignore = ignore;
+    // An unlimited ray still needs an end for the box tests: far beyond any scene.
+    q.maxDist = std::isfinite(maxDist) ? std::max(maxDist, btScalar(0)) : btScalar(1e6);
+    q.lim = q.maxDist;
+    rayBvh(q);
+    // What moves (bodies, capsules, agents' colliders) is few: tested one by one.
+    for (Body* m : movers_)
+        if (q.enter(m->aabbMin, m->aabbMax) <= q.limit()) q.test(m);
+    return q.best;
 }
 
 namespace {

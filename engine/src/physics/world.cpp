@@ -162,6 +162,7 @@ void World::setDriven(GameObject& o, bool on) {
 
 void World::unbuild(Body& b) {
     if (!b.built) return;
+    if (!b.mover && (b.role == Role::Static || b.role == Role::Trigger)) bvhDirty_ = true;
     if (b.object.getBroadphaseHandle()) world_->removeCollisionObject(&b.object);
     if (b.leaf) {
         triggers_.remove(b.leaf);
@@ -181,6 +182,8 @@ void World::build(Body& b) {
     b.rigid = cc ? nullptr : rigidFor(c);
     b.role = cc ? Role::Controller : c.isTrigger() ? Role::Trigger : b.rigid ? Role::RigidPart : Role::Static;
     b.mover = isMover(b);
+    b.kind = c.shape();
+    b.layerBit = LayerMask(1) << (c.layer() & 31);
     switch (c.shape()) {
         case Collider::Shape::Box: {
             const Vec3 h = glm::abs(static_cast<BoxCollider&>(c).size() * s) * 0.5f;
@@ -378,7 +381,8 @@ void World::syncPose(Body& b) {
     b.object.setWorldTransform(xf);
     b.shape->getAabb(xf, b.aabbMin, b.aabbMax);
     const btVector3 c = xf.getOrigin();
-    if (b.collider->shape() == Collider::Shape::Capsule) {
+    b.axisAligned = std::abs(xf.getRotation().w()) > 1 - 1e-7f;
+    if (b.kind == Collider::Shape::Capsule) {
         const btVector3 axis = xf.getBasis() * b.half;
         b.segA = c - axis;
         b.segB = c + axis;
@@ -391,6 +395,7 @@ void World::syncPose(Body& b) {
         triggers_.update(b.leaf, v);
     }
     b.version = t.version();
+    if (!b.mover && (b.role == Role::Static || b.role == Role::Trigger)) bvhDirty_ = true;
 }
 
 void World::syncRigid(Rigid& r) {

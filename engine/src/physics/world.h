@@ -50,15 +50,25 @@ class World;
 
 /// One registered collider.
 struct Body {
+    // What rays and trigger tests read, first, so a test touches few cache lines.
+    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
+    // World-space shape data for exact tests without Bullet's iterative solvers.
+    btVector3 half{0, 0, 0};                 // box half extents
+    btVector3 segA{0, 0, 0}, segB{0, 0, 0};  // capsule axis end points (box, sphere: both at the centre)
+    btScalar radius = 0;                     // sphere and capsule
+    LayerMask layerBit = 1;
+    Collider::Shape kind = Collider::Shape::Box;
+    Role role = Role::Static;
+    bool axisAligned = true;  // no rotation: box tests skip the change of frame
+    /// Moves for triggers: on a rigid body, a character capsule or a driven (nav agent) object.
+    bool mover = false;
+    bool built = false;
+    bool dirty = true;
+
     World* world = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     std::uint32_t id = 0;
-    Role role = Role::Static;
-    bool built = false;
-    bool dirty = true;
-    /// Moves for triggers: on a rigid body, a character capsule or a driven (nav agent) object.
-    bool mover = false;
     Rigid* rigid = nullptr;
     int partIndex = -1;
     std::uint64_t version = UINT64_MAX;
@@ -69,13 +79,8 @@ struct Body {
     std::vector<int> meshIdx;
     btCollisionObject object;
     btDbvtNode* leaf = nullptr;
-    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
-    // World-space shape data for exact tests without Bullet's iterative solvers.
-    btVector3 half{0, 0, 0};                 // box half extents
-    btScalar radius = 0;                     // sphere and capsule
-    btVector3 segA{0, 0, 0}, segB{0, 0, 0};  // capsule axis end points (sphere: both at its centre)
-    LayerMask bit() const { return LayerMask(1) << (collider->layer() & 31); }
-    bool isConvex() const { return collider->shape() != Collider::Shape::Mesh; }
+    LayerMask bit() const { return layerBit; }
+    bool isConvex() const { return kind != Collider::Shape::Mesh; }
 };
 
 /// One registered rigid body.
@@ -143,6 +148,15 @@ public:
     Body* bodyOf(const btCollisionObject* o, int childIndex) const;
 
 private:
+    struct BvhNode {
+        btVector3 mn, mx;
+        int first = 0;  // leaf: first item; inner: left child
+        int right = 0;  // inner: right child
+        int count = 0;  // leaf when > 0
+    };
+    int buildBvh(int first, int count);
+    void rebuildBvh();
+    void rayBvh(struct RayQuery& q);
     struct Pair {
         std::uint64_t key;
         Body* trigger;
@@ -175,6 +189,14 @@ private:
     bool dirty_ = false;
     int dynamicCount_ = 0;
     std::vector<Pair> pairs_, next_;
+    // Static colliders and static triggers for rays: a bounding-volume tree walked front to back.
+    std::vector<BvhNode> bvh_;
+    std::vector<Body*> bvhItems_;
+    /// Colliders as big as a good part of the scene (floors, outer walls): tested first by every ray, so
+    /// their hit bounds the tree walk, and kept out of the tree so its boxes stay tight.
+    std::vector<Body*> bvhBig_;
+    std::vector<int> bvhStack_;
+    bool bvhDirty_ = true;
 };
 
 /// Collects the bodies of trigger-tree leaves.
