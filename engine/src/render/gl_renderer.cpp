@@ -239,6 +239,24 @@ GLuint compile(GLenum type, const std::string& src, std::string* error) {
     return s;
 }
 
+// Radius of a sphere around the primitive's local origin that holds all of it.
+float boundingRadius(Primitive p) {
+    switch (p) {
+        case Primitive::Box:
+            return 0.8661f;
+        case Primitive::Sphere:
+            return 0.5f;
+        case Primitive::Capsule:
+        case Primitive::Cylinder:
+            return 1.1181f;
+        case Primitive::Plane:
+            return 7.0711f;
+        case Primitive::Quad:
+            return 0.7072f;
+    }
+    return 1.f;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -506,11 +524,43 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     const GLint locModel = m.mesh.loc("uModel"), locNormal = m.mesh.loc("uNormalMat"),
                 locColor = m.mesh.loc("uColor"), locEmissive = m.mesh.loc("uEmissive");
 
-    std::vector<std::pair<float, const MeshRenderer*>> blended;
-    auto drawMesh = [&](const MeshRenderer& r) {
-        const Mat4 model = r.transform().localToWorld();
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(locModel, 1, GL_FALSE, &model[0][0]);
+    // Meshes outside the view are skipped (bounding spheres against the frustum's planes); opaque ones
+    // draw nearest first so the depth test spares the shading of what they hide.
+    const Mat4 viewProj = proj * view;
+    Vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        const Vec4 row(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+        const Vec4 axis(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+        planes[i * 2] = row + axis;
+        planes[i * 2 + 1] = row - axis;
+    }
+    struct Item {
+        const MeshRenderer* r;
+        Mat4 model;
+        float dist;
+    };
+    std::vector<Item> opaque, blended;
+    for (const MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const Mat4 model = r->transform().localToWorld();
+        const Vec3 centre(model[3]);
+        const float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = boundingRadius(r->primitive) * scale;
+        bool visible = true;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) visible = false;
+        if (!visible) continue;
+        const float d = glm::length(centre - camPos);
+        if (r->color.a < 0.999f)
+            blended.push_back({r, model, d});
+        else
+            opaque.push_back({r, model, d - radius});
+    }
+    auto drawMesh = [&](const Item& it) {
+        const MeshRenderer& r = *it.r;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix4fv(locModel, 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(locNormal, 1, GL_FALSE, &normal[0][0]);
         glUniform4f(locColor, r.color.r, r.color.g, r.color.b, r.color.a);
         glUniform3f(locEmissive, r.emissive.r, r.emissive.g, r.emissive.b);
@@ -520,19 +570,16 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         ++stats_.drawCalls;
         ++stats_.meshes;
     };
-    for (const MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        if (r->color.a < 0.999f)
-            blended.push_back({glm::length(r->transform().position() - camPos), r});
-        else
-            drawMesh(*r);
-    }
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Item& a, const Item& b) { return a.dist < b.dist; });
+    for (const Item& it : opaque) drawMesh(it);
     if (!blended.empty()) {
-        std::stable_sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const Item& a, const Item& b) { return a.dist > b.dist; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [d, r] : blended) drawMesh(*r);
+        for (const Item& it : blended) drawMesh(it);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -114,6 +114,26 @@ TEST_F(RenderImage, FogColourThroughTheOpenEndAndFadingWalls) {
                     "without fog the view clears to the camera colour");
 }
 
+TEST_F(RenderImage, MeshesOutsideTheViewAreNotDrawn) {
+    frame();
+    const int seen = display->stats().meshes;
+    auto add = [&](const char* name, engine::Vec3 at) {
+        engine::GameObject& o = world->scene().createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<engine::render::MeshRenderer>();
+    };
+    add("behind", {0, 1.6f, -3});
+    add("far left", {-40, 1.6f, 5});
+    frame();
+    EXPECT_EQ(display->stats().meshes, seen);
+    add("ahead", {0, 1.6f, 4});
+    const Image img = frame();
+    EXPECT_EQ(display->stats().meshes, seen + 1);
+    const Color fog = world->scene().settings().fogColor, mid = img.pixel(kW / 2, kH / 2);
+    EXPECT_GT(std::abs(mid.r - fog.r) + std::abs(mid.g - fog.g) + std::abs(mid.b - fog.b), 0.1f)
+        << "the box ahead covers the far end";
+}
+
 TEST_F(RenderImage, CaptionTextIsDrawnWhereTheCaptionIs) {
     const Image before = frame();
     caption->text = "The ward is quiet";
@@ -171,6 +191,24 @@ TEST_F(RenderImage, MotionBlurKeepsPartOfThePreviousFrame) {
     expectColorNear(frame().pixel(kW / 2, kH / 2), fog, 2.f / 255, "no blur");
 }
 
+TEST_F(RenderImage, LoadingScreenWithBarAndPercentage) {
+    engine::GameObject* loading = world->scene().find("LoadingScreen");
+    ASSERT_EQ(loading, nullptr) << "switched off until a load starts";
+    loading = world->scene().findByFileId("loading");
+    loading->setActive(true);
+    auto* bar = world->scene().find("LoadingScreen/Bar")->getComponent<engine::ui::Slider>();
+    auto* percent = world->scene().find("LoadingScreen/Percent")->getComponent<engine::ui::Text>();
+    bar->setValue(0.5f);
+    percent->text = "50%";
+    const Image img = frame();
+    // The bar: 200 x 12 centred 20 px below the middle; filled up to its middle.
+    const int y = kH / 2 + 20;
+    EXPECT_NEAR(luma(img.pixel(kW / 2 - 50, y)), 0.9f, 0.02f) << "filled part";
+    EXPECT_NEAR(luma(img.pixel(kW / 2 + 50, y)), 0.2f, 0.02f) << "the rest";
+    EXPECT_NEAR(luma(img.pixel(10, 10)), 0.f, 0.01f) << "the screen behind is covered";
+    EXPECT_GT(brightPixels(img, kW / 2 - 100, kH / 2 - 40, 200, 40, 0.8f), 30) << "the percentage";
+}
+
 TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     const Image none = frame();
     world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
@@ -178,6 +216,12 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     // The stick sits in the lower-left corner, the action buttons in the lower-right.
     EXPECT_GT(meanLuma(shown, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f);
     EXPECT_GT(meanLuma(shown, kW - 30, kH - 30, 16, 16), meanLuma(none, kW - 30, kH - 30, 16, 16) + 0.05f);
+    // A cutscene switches the player off: the controls go with it.
+    world->scene().find("Player")->setActive(false);
+    const Image cutscene = frame();
+    world->scene().settings().controls.clear();
+    const Image bare = frame();
+    EXPECT_EQ(cutscene.rgba, bare.rgba);
 }
 
 }  // namespace
