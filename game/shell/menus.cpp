@@ -1,5 +1,7 @@
 #include "game/shell/menus.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -8,6 +10,7 @@
 #include "engine/core/scene_manager.h"
 #include "game/common/named_input.h"
 #include "game/player/first_person_controller.h"
+#include "game/scene_flow/scene_catalogue.h"
 
 namespace game {
 
@@ -23,7 +26,7 @@ void NewMainMenu::PlayGame() {
 
 void NewMainMenu::Chapter() {
     Panel1->setActive(true);
-    scenes().loadScene("Memoirs");
+    scenes().loadScene(std::string(scene_names::Memoirs));
 }
 
 void NewMainMenu::QuitGame() {
@@ -60,7 +63,7 @@ void PauseMenu2::Pause() {
 void PauseMenu2::LoadMenu() {
     engine().setTimeScale(1.f);
     engine::log::info("Loading menu...");
-    scenes().loadScene("MainTitle_Hospital");
+    scenes().loadScene(std::string(scene_names::MainTitle_Hospital));
 }
 
 void PauseMenu2::QuitGame() {
