@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/components.h"
 #include "game/common/named_input.h"
+#include "game/common/sequencer.h"
 
 namespace game {
 
@@ -49,32 +50,29 @@ void score::describe(engine::Describe& d) {
         .field("c3", &score::c3);
 }
 
+// A missing reference makes only the action that uses it do nothing; the rest of the step goes on.
 void score::start() {
-    five->setActive(false);
-    newRange->setActive(false);
-    c3->setActive(false);
-    mm->setActive(false);
+    for (auto* o : {&five, &newRange, &c3, &mm}) setActiveIfSet(*o, false);
     gunAS = gameObject().getComponent<engine::AudioSource>();
 }
 
 void score::update() {
-    auto* text = scoreText->getComponent<engine::ui::Text>();
-    if (!text) throw engine::MissingReference("score: scoreText carries no Text");
-    text->text = std::to_string(theScore);
+    if (engine::GameObject* t = scoreText.get())
+        if (auto* text = t->getComponent<engine::ui::Text>()) text->text = std::to_string(theScore);
     if (theScore > kRewardAbove && !zz) startRoutine(reward());
 }
 
 engine::Routine score::reward() {
     zz = true;
-    five->setActive(true);
-    newRange->setActive(true);
-    gunAS->playOneShot(shootAC);
+    setActiveIfSet(five, true);
+    setActiveIfSet(newRange, true);
+    if (engine::AudioSource* s = gunAS.get(); s && shootAC.get()) s->playOneShot(shootAC);
     for (engine::Ref<engine::GameObject>* m : {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9})
         if (engine::GameObject* g = m->get()) scene().destroy(*g);
-    c3->setActive(true);
+    setActiveIfSet(c3, true);
     co_await engine::seconds(kCaptionSeconds);
-    c3->setActive(false);
-    mm->setActive(true);
+    setActiveIfSet(c3, false);
+    setActiveIfSet(mm, true);
 }
 
 void specialItems::describe(engine::Describe& d) {

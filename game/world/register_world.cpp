@@ -5,6 +5,7 @@
 #include "game/world/doors.h"
 #include "game/world/key.h"
 #include "game/world/password_lock.h"
+#include "game/world/score_past2after.h"
 #include "game/world/story_spheres.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void registerWorld(engine::Registry& reg) {
     reg.add<collection>("collection");
     reg.add<collection_Past2After>("collection_Past2After");
     reg.add<score>("score");
+    reg.add<score_Past2After>("score_Past2After");
     reg.add<specialItems>("specialItems");
     // Story spheres.
     reg.add<Storysphere1>("Storysphere1");
