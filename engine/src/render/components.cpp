@@ -63,6 +63,20 @@ void MeshRenderer::describe(Describe& d) {
         .field("emissive", &MeshRenderer::emissive);
 }
 
+void OnScreenControls::describe(Describe& d) {
+    d.field("controls", &OnScreenControls::controls);
+}
+
+std::vector<std::string> shownControls(const Scene& scene) {
+    std::vector<std::string> out;
+    if (scene.findWithTag("Player")) out = scene.settings().controls;
+    for (const OnScreenControls* c : scene.findComponents<OnScreenControls>())
+        if (c->enabled())
+            for (const std::string& n : c->controls)
+                if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
+}
+
 void MotionBlur::describe(Describe& d) {
     d.field("blurAmount", &MotionBlur::blurAmount);
 }

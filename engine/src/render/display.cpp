@@ -123,12 +123,6 @@ const char* virtualButtonOf(SDL_Scancode s) {
 
 constexpr int kMouseFinger = 1 << 20;
 
-// The scene's touch controls, shown while the player is in play (a cutscene switches the player off).
-const std::vector<std::string>& controlsOf(const Scene& s) {
-    static const std::vector<std::string> none;
-    return s.findWithTag("Player") ? s.settings().controls : none;
-}
-
 }  // namespace
 
 struct Display::Impl final : detail::FrameDrawer {
@@ -188,7 +182,7 @@ struct Display::Impl final : detail::FrameDrawer {
         if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
         if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
         if (touchControlsOn && s) {
-            controls.layout(controlsOf(*s), w, h);
+            controls.layout(shownControls(*s), w, h);
             drawControls();
         }
         renderer->end2D();
@@ -452,7 +446,7 @@ bool Display::pollEvents() {
     // The game asks for a locked cursor (first-person play): the mouse then looks around.
     if (eng.cursorLocked && !m.mouseLook && !m.offscreen) m.setMouseLook(true);
     SDL_ShowCursor(eng.cursorVisible && !m.mouseLook ? SDL_ENABLE : SDL_DISABLE);
-    if (Scene* s = eng.activeScene()) m.controls.layout(controlsOf(*s), m.w, m.h);
+    if (Scene* s = eng.activeScene()) m.controls.layout(shownControls(*s), m.w, m.h);
     m.controls.apply(eng.input(), m.keyAxes(), m.h);
     m.publishTouches();
     return !m.closed;

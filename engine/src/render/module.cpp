@@ -1,5 +1,6 @@
 #include "engine/render/module.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/registry.h"
@@ -10,6 +11,12 @@
 
 namespace engine::render {
 namespace detail {
+namespace {
+// Six decimals: the trace shows 0.3, not the float's 0.30000001192092896.
+double traced(float v) {
+    return std::round(double(v) * 1e6) / 1e6;
+}
+}  // namespace
 
 void RenderSystem::sceneLoaded(Scene&) {
     known_ = false;
@@ -31,14 +38,15 @@ void RenderSystem::render() {
     const std::string cam = v.camera ? v.camera->gameObject().name() : "";
     if (!known_ || cam != camera_) t.emit("camera.view", {{"camera", cam}});
     if (!known_ || v.blur != blur_ || v.vignette != vignette_)
-        t.emit("camera.effects", {{"camera", cam}, {"blur", v.blur}, {"vignette", v.vignette}});
+        t.emit("camera.effects",
+               {{"camera", cam}, {"blur", traced(v.blur)}, {"vignette", traced(v.vignette)}});
     const SceneSettings& st = s->settings();
     if (!known_ || st.fog != fog_ || !(st.fogColor == fogColor_) || st.fogDensity != fogDensity_)
         t.emit("fog", {{"enabled", st.fog},
-                       {"r", st.fogColor.r},
-                       {"g", st.fogColor.g},
-                       {"b", st.fogColor.b},
-                       {"density", st.fogDensity}});
+                       {"r", traced(st.fogColor.r)},
+                       {"g", traced(st.fogColor.g)},
+                       {"b", traced(st.fogColor.b)},
+                       {"density", traced(st.fogDensity)}});
     known_ = true;
     camera_ = cam;
     blur_ = v.blur;
@@ -61,6 +69,7 @@ void registerTypes(Registry& reg) {
     reg.add<ParticleSystem>("ParticleSystem");
     reg.add<MotionBlur>("MotionBlur");
     reg.add<Vignette>("Vignette");
+    reg.add<OnScreenControls>("OnScreenControls");
 }
 
 void install(Runtime& rt) {

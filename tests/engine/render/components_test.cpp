@@ -186,6 +186,24 @@ TEST(RenderScene, FieldsFromSceneFilesAndBadNames) {
     EXPECT_FALSE(w.load("bad")) << "a broken file loads nothing";
 }
 
+TEST(RenderScene, ShownTouchControls) {
+    testing_support::World w;
+    Scene& s = w.emptyScene();
+    s.settings().controls = {"stick", "E"};
+    GameObject& player = s.createObject("Player");
+    player.setTag("Player");
+    GameObject& group = s.createObject("m1");
+    group.addComponent<render::OnScreenControls>().controls = {"E", "touchpad", "key:Space"};
+    using V = std::vector<std::string>;
+    EXPECT_EQ(render::shownControls(s), (V{"stick", "E", "touchpad", "key:Space"})) << "merged, once each";
+    group.setActive(false);
+    EXPECT_EQ(render::shownControls(s), (V{"stick", "E"})) << "a group switched off hides";
+    player.setActive(false);
+    EXPECT_EQ(render::shownControls(s), V{}) << "no player in play: the scene's list hides too";
+    group.setActive(true);
+    EXPECT_EQ(render::shownControls(s), (V{"E", "touchpad", "key:Space"}));
+}
+
 TEST(RenderMeshes, EveryPrimitiveIsClosedOrFacesItsNormal) {
     for (int i = 0; i < 6; ++i) {
         const auto p = static_cast<render::Primitive>(i);

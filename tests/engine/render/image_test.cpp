@@ -11,6 +11,7 @@
 #include "engine/render/components.h"
 #include "engine/render/display.h"
 #include "engine/ui/components.h"
+#include "engine/ui/gui.h"
 #include "support/world.h"
 
 namespace {
@@ -43,6 +44,26 @@ void expectColorNear(Color got, Color want, float tol, const char* what) {
     EXPECT_NEAR(got.r, want.r, tol) << what;
     EXPECT_NEAR(got.g, want.g, tol) << what;
     EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+// Draws one GUI button with a large label, tinted red by the GUI colour.
+class GuiPanel : public engine::Behaviour {
+public:
+    void onGUI() override {
+        auto& gui = *engine().service<engine::ui::Gui>();
+        gui.setColor(Color{1, 0, 0, 1});
+        gui.button({20, 20, 100, 60}, "<size=40>7</size>");
+    }
+};
+
+int redPixels(const Image& img, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const Color c = img.pixel(x, y);
+            n += c.r > 0.8f && c.g < 0.2f;
+        }
+    return n;
 }
 
 class RenderImage : public ::testing::Test {
@@ -207,6 +228,17 @@ TEST_F(RenderImage, LoadingScreenWithBarAndPercentage) {
     EXPECT_NEAR(luma(img.pixel(kW / 2 + 50, y)), 0.2f, 0.02f) << "the rest";
     EXPECT_NEAR(luma(img.pixel(10, 10)), 0.f, 0.01f) << "the screen behind is covered";
     EXPECT_GT(brightPixels(img, kW / 2 - 100, kH / 2 - 40, 200, 40, 0.8f), 30) << "the percentage";
+}
+
+TEST_F(RenderImage, GuiDrawCommandsAreDrawn) {
+    const Image before = frame();
+    world->scene().createObject("gui").addComponent<GuiPanel>();
+    const Image img = frame();
+    const Color inside = img.pixel(24, 24);
+    EXPECT_GT(inside.r, inside.g + 0.15f) << "the button, tinted by the GUI colour";
+    EXPECT_EQ(redPixels(before, 20, 20, 100, 60), 0);
+    EXPECT_GT(redPixels(img, 20, 20, 100, 60), 40) << "its label";
+    EXPECT_EQ(img.pixel(200, 20).r, before.pixel(200, 20).r) << "nothing outside it";
 }
 
 TEST_F(RenderImage, OnScreenControlsShowPerScene) {

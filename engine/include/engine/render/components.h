@@ -148,6 +148,19 @@ public:
     static void describe(Describe& d);
 };
 
+/// A group of on-screen touch controls that shows while its object is active, so a script can switch a
+/// group off and on (during a sequence, say). Names as in the scene settings' "controls" list: "stick",
+/// "touchpad", virtual buttons ("E", "Jump"...), and "key:E", "key:Space", "key:F".
+class OnScreenControls : public Component {
+public:
+    std::vector<std::string> controls;
+    static void describe(Describe& d);
+};
+
+/// The touch controls `scene` shows now: its settings' list while an object tagged "Player" is active
+/// (a cutscene that switches the player off hides them), then those of every active OnScreenControls.
+std::vector<std::string> shownControls(const Scene& scene);
+
 /// Which camera draws and with what effects: the state a frame of the renderer is made of.
 struct ViewState {
     Camera* camera = nullptr;
