@@ -424,6 +424,7 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
+    impl->renderer->setImageDir(rt.files().dir() + "/images");
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.

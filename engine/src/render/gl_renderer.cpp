@@ -1,10 +1,12 @@
 #include "gl_renderer.h"
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -278,6 +280,23 @@ struct GlRenderer::Impl {
     GLuint batchTex = 0;
     int screenW = 0, screenH = 0;
     std::vector<float> partVerts;
+    std::string imageDir;
+    std::map<std::string, GLuint> sprites;  // 0: the picture could not be read
+
+    GLuint sprite(const std::string& name) {
+        auto it = sprites.find(name);
+        if (it != sprites.end()) return it->second;
+        const std::string path = imageDir + "/" + name + ".png";
+        int w = 0, h = 0, n = 0;
+        GLuint tex = 0;
+        if (stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+            tex = texture(w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4));
+            stbi_image_free(px);
+        } else {
+            log::error("UI image '" + name + "': cannot read '" + path + "'; drawing its colour only");
+        }
+        return sprites[name] = tex;
+    }
 
     bool link(Program& p, const char* vs, const char* fs, std::string* error) {
         GLuint v = compile(GL_VERTEX_SHADER, header + vs, error);
@@ -357,6 +376,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(2, bufs);
     GLuint texs[] = {m.white, m.discTex};
     glDeleteTextures(2, texs);
+    for (auto& [name, tex] : m.sprites)
+        if (tex) glDeleteTextures(1, &tex);
     m.scene.release();
     m.accum[0].release();
     m.accum[1].release();
@@ -687,6 +708,16 @@ void GlRenderer::rect(const ui::Rect& r, Color c) {
     impl_->quad2d(stats_, impl_->white, r.x, r.y, r.w, r.h, c);
 }
 
+void GlRenderer::setImageDir(std::string dir) {
+    impl_->imageDir = std::move(dir);
+}
+
+void GlRenderer::image(const ui::Rect& r, const std::string& sprite, Color c) {
+    if (c.a <= 0.f) return;
+    const GLuint tex = sprite.empty() ? 0 : impl_->sprite(sprite);
+    impl_->quad2d(stats_, tex ? tex : impl_->white, r.x, r.y, r.w, r.h, c);
+}
+
 void GlRenderer::disc(const ui::Rect& r, Color c) {
     if (c.a <= 0.f) return;
     impl_->quad2d(stats_, impl_->discTex, r.x, r.y, r.w, r.h, c);
@@ -701,7 +732,7 @@ void GlRenderer::text(const ui::Rect& r, const std::vector<ui::TextRun>& runs, u
 void GlRenderer::drawList(const ui::DrawList& list) {
     for (const ui::DrawCommand& d : list) {
         if (d.kind == ui::DrawCommand::Kind::Rect)
-            rect(d.rect, d.color);
+            image(d.rect, d.sprite, d.color);
         else
             text(d.rect, d.runs, d.align, d.color);
     }

@@ -23,6 +23,8 @@ public:
     ~GlRenderer();
     /// Compiles the shaders and builds the meshes; false with `error` on failure.
     bool init(bool gles, std::string* error);
+    /// Where UI images find their pictures: DIR/NAME.png for an image whose sprite is NAME.
+    void setImageDir(std::string dir);
 
     /// Draws the scene as its active camera sees it, with its post passes, into the default framebuffer
     /// of `width` × `height` pixels.
@@ -31,6 +33,8 @@ public:
     // --- 2D, in screen pixels from the top-left corner (call between begin2D and end2D) ---
     void begin2D(int width, int height);
     void rect(const ui::Rect& r, Color c);
+    /// A rectangle filled with the picture `sprite` tinted by `c` (flat `c` when there is no such picture).
+    void image(const ui::Rect& r, const std::string& sprite, Color c);
     /// A filled circle (soft edge) inside `r`.
     void disc(const ui::Rect& r, Color c);
     void text(const ui::Rect& r, const std::vector<ui::TextRun>& runs, ui::TextAlign align, Color c);

@@ -230,6 +230,27 @@ TEST_F(RenderImage, LoadingScreenWithBarAndPercentage) {
     EXPECT_GT(brightPixels(img, kW / 2 - 100, kH / 2 - 40, 200, 40, 0.8f), 30) << "the percentage";
 }
 
+TEST_F(RenderImage, UiImagesShowTheirPicture) {
+    engine::GameObject* pic = world->scene().findByFileId("picture");
+    pic->setActive(true);
+    Image img = frame();
+    // An 80 x 40 picture in the middle: its left half green, its right half blue (images/halves.png).
+    expectColorNear(img.pixel(kW / 2 - 20, kH / 2), Color{0, 1, 0, 1}, 2.f / 255, "left half");
+    expectColorNear(img.pixel(kW / 2 + 20, kH / 2), Color{0, 0, 1, 1}, 2.f / 255, "right half");
+    auto* image = pic->getComponent<engine::ui::Image>();
+    image->setColor(Color{1, 1, 1, 0.5f});
+    img = frame();
+    EXPECT_NEAR(img.pixel(kW / 2 - 20, kH / 2).g, 0.5f + 0.5f * world->scene().settings().fogColor.g,
+                3.f / 255)
+        << "the colour's alpha fades the picture";
+    image->sprite = "no_such_picture";
+    image->setColor(Color{1, 0, 0, 1});
+    img = frame();
+    expectColorNear(img.pixel(kW / 2, kH / 2), Color{1, 0, 0, 1}, 2.f / 255,
+                    "a missing picture draws the colour");
+    EXPECT_TRUE(world->logged("no_such_picture"));
+}
+
 TEST_F(RenderImage, GuiDrawCommandsAreDrawn) {
     const Image before = frame();
     world->scene().createObject("gui").addComponent<GuiPanel>();
