@@ -171,7 +171,7 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
         const Vec3 dir = len > 0 ? motion / len : Vec3(0.f);
         std::vector<Ref<Behaviour>> targets;
         for (auto& c : gameObject().components())
-            if (auto* bh = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(bh);
+            if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
         for (const TouchRec& t : st.touches) {
             Ref<Collider> other(t.collider);
             ControllerHit hit;
@@ -182,7 +182,7 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
             hit.moveLength = len;
             for (auto& ref : targets) {
                 Behaviour* bh = ref.get();
-                if (!bh || !other) continue;
+                if (!bh || !other || !bh->isActiveAndEnabled()) continue;
                 hit.collider = other.get();
                 hit.rigidbody = hit.collider->attachedRigidbody();
                 engine().guarded("onControllerColliderHit", bh, [&] { bh->onControllerColliderHit(hit); });

@@ -547,10 +547,10 @@ namespace {
 void sendTo(Engine& eng, GameObject& o, bool enter, Collider& other) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& c : o.components())
-        if (auto* bh = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(bh);
+        if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
     for (auto& r : targets) {
         Behaviour* bh = r.get();
-        if (!bh) continue;
+        if (!bh || !bh->isActiveAndEnabled()) continue;  // an earlier handler may have switched it off
         if (enter)
             eng.guarded("onTriggerEnter", bh, [&] { bh->onTriggerEnter(other); });
         else

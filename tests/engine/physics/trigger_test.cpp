@@ -148,3 +148,22 @@ TEST_F(Triggers, TeleportedTriggerFollowsItsTransform) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Triggers, DisabledBehavioursHearNothing) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    Recorder& off = zone.addComponent<Recorder>();
+    off.setEnabled(false);
+    Recorder& on = zone.addComponent<Recorder>();
+    GameObject& ball = scene->createObject("Ball");
+    ball.addComponent<SphereCollider>();
+    ball.addComponent<Rigidbody>().setKinematic(true);
+    world.frames(2);
+    EXPECT_TRUE(off.events.empty());
+    EXPECT_EQ(on.events, (std::vector<std::string>{"enter:Ball"}));
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -2,6 +2,10 @@
 // Collision shapes on scene objects. A collider blocks the character capsule, rigid bodies and queries;
 // a trigger collider (isTrigger) blocks nothing and reports enter/leave to the behaviours of both objects
 // when a moving collider (one on a rigid body, the character capsule, or a nav agent's object) overlaps it.
+// Enter and leave come from the physics step, after every fixedUpdate and before the frame's updates, to
+// the enabled behaviours of both objects (and of a rigid body's object for its children's colliders).
+// Each collider of an object counts on its own. A collider that leaves the world while inside a trigger
+// (its object deactivated or destroyed, the collider disabled) sends no leave; back on, it enters anew.
 
 #include <cstdint>
 #include <string>
