@@ -36,24 +36,24 @@ struct FadeExitRow {
 inline constexpr std::string_view kFadePanelTag = "panelFoo";
 
 // clang-format off
-//                                                 input                   zone   key    Panel2 overlay clip
-inline constexpr FadeExitRow fade2_row                 {inputs::KeyE.pressed(),     true,  true,  true,  false, "FadeOut_12"};
-inline constexpr FadeExitRow fade2_needKey_BackToLv1_row{inputs::KeyE.pressed(),    true,  true,  true,  false, "FadeOut_B1"};
-inline constexpr FadeExitRow fade2_needKey_ToLv4_row   {inputs::KeyE.pressed(),     true,  true,  true,  false, "FadeOut_34"};
-inline constexpr FadeExitRow fade2_nonKey_row          {inputs::E.held(),           true,  false, true,  false, "FadeOut_01"};
-inline constexpr FadeExitRow fade2_nonKey_Cemetery_row {inputs::KeyE.pressed(),     true,  false, true,  false, "FadeOut_mt"};
-inline constexpr FadeExitRow fade2_nonKey_ToCave_row   {inputs::KeyE.pressed(),     true,  false, true,  false, "FadeOut_23"};
-inline constexpr FadeExitRow fade2_nonKey_ToAltar_row  {inputs::KeyE.pressed(),     true,  false, false, false, "FadeOut_45"};
-inline constexpr FadeExitRow fade2_nonKey_ToBasement_row{inputs::E.held(),          true,  false, false, false, "FadeOut_1B"};
-inline constexpr FadeExitRow fade2_nonKey_ToHouse_row  {inputs::KeyE.pressed(),     true,  false, false, false, "FadeOut_56"};
-inline constexpr FadeExitRow fade2_nonKey_D0_row       {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_caveD"};
-inline constexpr FadeExitRow fade2_nonKey_D4_row       {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_D4"};
-inline constexpr FadeExitRow fade2_nonKey_D5_row       {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_D5"};
-inline constexpr FadeExitRow fade2_nonKey_Mountain_row {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_dm"};
-inline constexpr FadeExitRow fade2_nonKey_backBasement_row{inputs::KeySpace.pressed(), false, false, false, true, "FadeOut_Dbasement"};
-inline constexpr FadeExitRow fade2_nonKey_backCave_row {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_Dcave"};
-inline constexpr FadeExitRow fade2_nonKey_backCemetery_row{inputs::KeySpace.pressed(), false, false, false, true, "FadeOut_DC"};
-inline constexpr FadeExitRow fade2_nonKey_StoryToMain_row{inputs::KeySpace.pressed(), false, false, false, false, "FadeOut_SM"};
+//                                                         input                       zone   key    Panel2 overlay clip
+inline constexpr FadeExitRow fade2_row                     {inputs::KeyE.pressed(),     true,  true,  true,  false, "FadeOut_12"};
+inline constexpr FadeExitRow fade2_needKey_BackToLv1_row   {inputs::KeyE.pressed(),     true,  true,  true,  false, "FadeOut_B1"};
+inline constexpr FadeExitRow fade2_needKey_ToLv4_row       {inputs::KeyE.pressed(),     true,  true,  true,  false, "FadeOut_34"};
+inline constexpr FadeExitRow fade2_nonKey_row              {inputs::E.held(),           true,  false, true,  false, "FadeOut_01"};
+inline constexpr FadeExitRow fade2_nonKey_Cemetery_row     {inputs::KeyE.pressed(),     true,  false, true,  false, "FadeOut_mt"};
+inline constexpr FadeExitRow fade2_nonKey_ToCave_row       {inputs::KeyE.pressed(),     true,  false, true,  false, "FadeOut_23"};
+inline constexpr FadeExitRow fade2_nonKey_ToAltar_row      {inputs::KeyE.pressed(),     true,  false, false, false, "FadeOut_45"};
+inline constexpr FadeExitRow fade2_nonKey_ToBasement_row   {inputs::E.held(),           true,  false, false, false, "FadeOut_1B"};
+inline constexpr FadeExitRow fade2_nonKey_ToHouse_row      {inputs::KeyE.pressed(),     true,  false, false, false, "FadeOut_56"};
+inline constexpr FadeExitRow fade2_nonKey_D0_row           {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_caveD"};
+inline constexpr FadeExitRow fade2_nonKey_D4_row           {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_D4"};
+inline constexpr FadeExitRow fade2_nonKey_D5_row           {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_D5"};
+inline constexpr FadeExitRow fade2_nonKey_Mountain_row     {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_dm"};
+inline constexpr FadeExitRow fade2_nonKey_backBasement_row {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_Dbasement"};
+inline constexpr FadeExitRow fade2_nonKey_backCave_row     {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_Dcave"};
+inline constexpr FadeExitRow fade2_nonKey_backCemetery_row {inputs::KeySpace.pressed(), false, false, false, true,  "FadeOut_DC"};
+inline constexpr FadeExitRow fade2_nonKey_StoryToMain_row  {inputs::KeySpace.pressed(), false, false, false, false, "FadeOut_SM"};
 // clang-format on
 
 /// The family's logic, driven by its row.

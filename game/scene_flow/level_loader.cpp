@@ -38,9 +38,13 @@ void LevelLoader::LoadLevel(int sceneIndex) {
 engine::Routine LevelLoader::LoadAsynchronously(int sceneIndex) {
     std::shared_ptr<engine::AsyncOperation> operation = scenes().loadSceneAsync(sceneIndex);
     flow::setActive(loadingScreen, true);
-    // A load the engine refused (an index outside the build list) never finishes: stop rather than
-    // show 0% for ever.
-    while (!operation->failed) {
+    for (;;) {
+        // A load the engine refused (an index outside the build list, logged there) never finishes:
+        // take the loading screen down again so play goes on, rather than leave it up for good.
+        if (operation->failed) {
+            flow::setActive(loadingScreen, false);
+            co_return;
+        }
         if (operation->isDone) co_return;
         const float progress = std::clamp(operation->progress / 0.9f, 0.f, 1.f);
         slider->setValue(progress);

@@ -89,10 +89,13 @@ TEST_F(Loader, ShowsTheScreenAndTheFirstProgressAtOnceThenLoadsTheScene) {
     for (const std::string& t : texts) EXPECT_EQ(t.back(), '%') << t;
 }
 
-TEST_F(Loader, ABuildIndexOutsideTheListIsLoggedAndTheSceneStays) {
+TEST_F(Loader, ABuildIndexOutsideTheListIsLoggedTheScreenGoesAgainAndTheSceneStays) {
     enter();
     loadLevel(7, true);
-    EXPECT_TRUE(screen->activeSelf());
+    EXPECT_FALSE(screen->activeSelf()) << "taken down again at once";
+    EXPECT_TRUE(std::any_of(world.trace().begin(), world.trace().end(), [](const std::string& l) {
+        return l.find("\"object.active\",\"name\":\"LoadingScreen\",\"active\":true") != std::string::npos;
+    })) << "it was shown when the load began";
     world.frames(30);
     EXPECT_EQ(world.scene().name(), "loader");
     EXPECT_GE(world.errors(), 1);
