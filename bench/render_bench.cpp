@@ -41,10 +41,13 @@ void corridorFrame(benchmark::State& state, bool post) {
     engine::GameObject* cam = rt.engine().activeScene()->find("FirstPersonCharacter");
     cam->getComponent<engine::render::MotionBlur>()->blurAmount = post ? 0.6f : 0.f;
     cam->getComponent<engine::render::Vignette>()->intensity = post ? 0.5f : 0.f;
+    long frame = 0;
     auto step = [&] {
         display->pollEvents();
-        // A slow turn, so the blur has something to smear.
-        rt.engine().input().addTouchpad("Touchpad", engine::Vec2(0.05f, 0.f));
+        // Turning a few degrees left and right, so the blur has something to smear and every run sees
+        // the same part of the corridor.
+        const float turn = (frame++ / 30) % 2 ? -0.05f : 0.05f;
+        rt.engine().input().addTouchpad("Touchpad", engine::Vec2(turn, 0.f));
         rt.frame(1.f / 60.f);
         display->finish();
     };

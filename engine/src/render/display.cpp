@@ -138,6 +138,7 @@ struct Display::Impl final : detail::FrameDrawer {
     FrameStats lastStats;
     bool closed = false;
     bool mouseLook = false;
+    bool lastLocked = false;
     bool mouseCaptured = false;  // the left button went down on a control
     // Fingers: SDL's ids mapped to the smallest free small ids, as phones number touches.
     struct Finger {
@@ -238,6 +239,10 @@ struct Display::Impl final : detail::FrameDrawer {
         if (auto key = keyOf(s)) in.setKey(*key, down);
         if (const char* b = virtualButtonOf(s)) in.setButton(b, down);
         if (down && s == SDL_SCANCODE_TAB) setMouseLook(!mouseLook);
+        if (down && s == SDL_SCANCODE_F11 && !offscreen) {
+            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     }
 
     Vec2 keyAxes() const {
@@ -444,8 +449,10 @@ bool Display::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) m.handle(e);
     Engine& eng = m.engine();
-    // The game asks for a locked cursor (first-person play): the mouse then looks around.
-    if (eng.cursorLocked && !m.mouseLook && !m.offscreen) m.setMouseLook(true);
+    // The game locks the cursor for first-person play (the mouse then looks around) and frees it for a
+    // menu (the mouse then points again).
+    if (eng.cursorLocked != m.lastLocked && !m.offscreen) m.setMouseLook(eng.cursorLocked);
+    m.lastLocked = eng.cursorLocked;
     SDL_ShowCursor(eng.cursorVisible && !m.mouseLook ? SDL_ENABLE : SDL_DISABLE);
     if (Scene* s = eng.activeScene()) m.controls.layout(shownControls(*s), m.w, m.h);
     m.controls.apply(eng.input(), m.keyAxes(), m.h);
