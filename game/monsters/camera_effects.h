@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/render/components.h"
 
 namespace game {

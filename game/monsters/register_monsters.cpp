@@ -1,4 +1,5 @@
 #include "engine/core/registry.h"
+#include "game/monsters/chase.h"
 #include "game/monsters/prop_events.h"
 #include "game/monsters/scare_zones.h"
 #include "game/register.h"
@@ -6,6 +7,12 @@
 namespace game {
 
 void registerMonsters(engine::Registry& reg) {
+    // Chase and hide.
+    reg.add<AI_Script>("AI_Script");
+    reg.add<AI_system3>("AI_system3");
+    reg.add<Hiding_System3>("Hiding_System3");
+    reg.add<AI_systemForSkull>("AI_systemForSkull");
+
     // Scare zones.
     reg.add<InvisibleWall>("InvisibleWall");
     reg.add<InvisibleWall_OnlyMonster>("InvisibleWall_OnlyMonster");
