@@ -177,3 +177,24 @@ TEST_F(Nav, AgentOffAnyMeshIsReportedNotCrashed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nav, AStoppedAgentKeepsItsDestinationAndGoesOnWhenResumed) {
+    load();
+    GameObject& a = agentAt("A", {-8, 0, 10});
+    auto& agent = *a.getComponent<NavMeshAgent>();
+    agent.setDestination({8, 0, 10});
+    world->seconds(1);
+    agent.setStopped(true);
+    world->seconds(1);  // coasts to a halt
+    const Vec3 held = a.transform().position();
+    world->seconds(1);
+    EXPECT_NEAR(glm::distance(a.transform().position(), held), 0.f, 0.01f);
+    EXPECT_NEAR(agent.destination().x, 8.f, 0.05f);
+    agent.setStopped(false);
+    world->seconds(5);
+    EXPECT_LT(glm::distance(a.transform().position(), Vec3(8, 0, 10)), 0.3f);
+}
+
+}  // namespace

@@ -187,3 +187,21 @@ TEST_F(Queries, GravityComesFromTheSceneSettings) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Queries, BrokenMeshIsLoggedAndItsGoodTrianglesStillCollide) {
+    GameObject& o = scene->createObject("Patch");
+    // The second triangle names a vertex that does not exist; the last index is a stray.
+    o.addComponent<MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                           {0, 2, 1, 0, 9, 2, 3});
+    auto hit = physics().raycast({2, 5, -2}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &o);
+    EXPECT_FALSE(physics().raycast({-2, 5, 2}, {0, -1, 0}));  // under the skipped triangle
+    EXPECT_TRUE(world.logged("MeshCollider on 'Patch'"));
+}
+
+}  // namespace
+}  // namespace physics_test
