@@ -5,6 +5,7 @@
 #include "game/story/scene_start.h"
 #include "game/story/story_endings.h"
 #include "game/story/trytext.h"
+#include "game/story/walk_ins.h"
 
 namespace game {
 
@@ -27,6 +28,12 @@ void registerStory(engine::Registry& reg) {
     reg.add<beautyTrigger>("beautyTrigger");
     reg.add<Past2Starter>("Past2Starter");
     reg.add<P2AfterFinal>("P2AfterFinal");
+    // Walk-in sequences.
+    reg.add<F1SlideShow>("F1SlideShow");
+    reg.add<toPast2After>("toPast2After");
+    reg.add<P2monsterTrigger>("P2monsterTrigger");
+    reg.add<P3A6_monsterTrigger>("P3A6_monsterTrigger");
+    reg.add<toFinal>("toFinal");
 }
 
 }  // namespace game

@@ -137,8 +137,7 @@ void subtitle::update() {
     // From the end of the routine on, the first Space press plays the closing fade.
     if (inputs::KeySpace.pressed().fired(input()) && q && w) {
         play(anim_7M, "FadeOut_7M");
-        engine().cursorVisible = true;
-        engine().cursorLocked = false;
+        engine().setCursor(true, false);
         w = false;
     }
     runPairs(*this, last);

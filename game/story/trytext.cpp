@@ -111,17 +111,31 @@ std::optional<std::string> CaptionReader::readLine() {
     if (!in_.is_open()) return std::nullopt;
     int c = get();
     if (c == EOF) return std::nullopt;
-    std::string raw;
-    bool truncated = false;
+    // A line longer than the limit keeps its first kMaxLineBytes; when its first "$" lies past the cut,
+    // the seconds after it are kept too, so a long title still gets its wait.
+    std::string raw, seconds;
+    bool truncated = false, dollarKept = false, dollarAfterCut = false, inSeconds = false;
     while (c != EOF && c != '\n' && c != '\r') {
-        if (raw.size() < kMaxLineBytes)
+        if (raw.size() < kMaxLineBytes) {
             raw.push_back(static_cast<char>(c));
-        else
+            dollarKept = dollarKept || c == '$';
+        } else {
             truncated = true;
+            if (!dollarKept && !dollarAfterCut && c == '$') {
+                dollarAfterCut = inSeconds = true;
+            } else if (inSeconds) {
+                if (c == '$')
+                    inSeconds = false;
+                else if (seconds.size() < kMaxSecondsBytes)
+                    seconds.push_back(static_cast<char>(c));
+            }
+        }
         c = get();
     }
     if (c == '\r' && peek() == '\n') get();
-    return sanitizeUtf8(raw, truncated);
+    std::string line = sanitizeUtf8(raw, truncated);
+    if (dollarAfterCut) line += '$' + sanitizeUtf8(seconds, false);
+    return line;
 }
 
 // ---------------------------------------------------------------------------------------------------

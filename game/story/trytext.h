@@ -6,7 +6,7 @@
 //
 // The file is read as UTF-8 (a byte-order mark is skipped, invalid bytes become U+FFFD) with bounded
 // memory: at most kMaxBytes of the file are read, a line keeps at most kMaxLineBytes bytes (the rest of
-// it is skipped), and at most kMaxLines lines are played.
+// it is skipped, except the seconds after its first "$"), and at most kMaxLines lines are played.
 
 #include <cstddef>
 #include <fstream>
@@ -26,6 +26,8 @@ class CaptionReader {
 public:
     static constexpr std::size_t kMaxBytes = std::size_t(1) << 20;
     static constexpr std::size_t kMaxLineBytes = 4096;
+    /// Of the seconds of a line cut at kMaxLineBytes, this many bytes are kept.
+    static constexpr std::size_t kMaxSecondsBytes = 64;
 
     bool open(const std::string& path);
     /// The next line (valid UTF-8, without its line end), or nullopt at the end of the file or the limit.
