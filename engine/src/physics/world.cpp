@@ -180,7 +180,11 @@ void World::build(Body& b) {
     b.scale = s;
     auto* cc = dynamic_cast<CharacterController*>(&c);
     b.rigid = cc ? nullptr : rigidFor(c);
-    b.role = cc ? Role::Controller : c.isTrigger() ? Role::Trigger : b.rigid ? Role::RigidPart : Role::Static;
+    // A triangle mesh cannot be part of a simulated body: on a body's object it follows the object instead.
+    b.role = cc                                              ? Role::Controller
+             : c.isTrigger()                                 ? Role::Trigger
+             : b.rigid && c.shape() != Collider::Shape::Mesh ? Role::RigidPart
+                                                             : Role::Static;
     b.mover = isMover(b);
     b.kind = c.shape();
     b.layerBit = LayerMask(1) << (c.layer() & 31);
@@ -265,6 +269,11 @@ void World::build(Body& b) {
     syncPose(b);
     if (b.role == Role::Static) {
         b.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        // A mesh riding on a body must not push that body.
+        if (b.rigid && b.rigid->body) {
+            b.object.setIgnoreCollisionCheck(b.rigid->body.get(), true);
+            b.rigid->body->setIgnoreCollisionCheck(&b.object, true);
+        }
         world_->addCollisionObject(&b.object, kStaticGroup, btBroadphaseProxy::AllFilter ^ kStaticGroup);
     } else if (b.role == Role::Controller) {
         b.object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -337,6 +346,11 @@ void World::buildRigid(Rigid& r) {
         r.body->setAngularVelocity(r.angVel);
         ++dynamicCount_;
     }
+    for (auto& b : bodies_)
+        if (b->rigid == &r && b->role == Role::Static) {
+            b->object.setIgnoreCollisionCheck(r.body.get(), true);
+            r.body->setIgnoreCollisionCheck(&b->object, true);
+        }
     r.version = r.transform->version();
     r.dirty = false;
 }

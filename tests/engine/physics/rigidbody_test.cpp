@@ -126,3 +126,22 @@ TEST_F(Bodies, ScenesSetBodiesAndCollidersByFieldName) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Bodies, AMeshOnABodyFollowsItWithoutTakingPartInTheSimulation) {
+    floor();
+    GameObject& b = ball(*scene, "Lid", {0, 3, 0});
+    b.addComponent<MeshCollider>().setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
+                                           {0, 2, 1, 0, 3, 2});
+    world.seconds(2);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f);
+    auto hit = physics().raycast({0.8f, 5, 0.8f}, {0, -1, 0});  // beside the ball, over the lid
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, b.getComponent<MeshCollider>());
+    EXPECT_NEAR(hit->point.y, b.transform().position().y, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
