@@ -14,6 +14,7 @@ void registerSceneFlow(engine::Registry& reg);
 void registerShell(engine::Registry& reg);
 void registerStory(engine::Registry& reg);
 void registerMonsters(engine::Registry& reg);
+void registerLookBack(engine::Registry& reg);
 void registerCombat(engine::Registry& reg);
 void registerWorld(engine::Registry& reg);
 }  // namespace game

@@ -7,6 +7,8 @@
 namespace game {
 
 void registerMonsters(engine::Registry& reg) {
+    registerLookBack(reg);
+
     // Chase and hide.
     reg.add<AI_Script>("AI_Script");
     reg.add<AI_system3>("AI_system3");
