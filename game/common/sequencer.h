@@ -25,6 +25,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,14 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
+namespace engine {
+class Component;
+}
+
 namespace game {
+
+/// Traces "story.start" / "story.end" with the name of the sequence's object.
+void traceStory(const engine::Component& script, const char* ev);
 
 /// One flagged step: when `reached` and `pending` are both set, `step` runs and `pending` is cleared.
 template <class T>
@@ -206,7 +214,8 @@ private:
 };
 
 /// The routine that walks `t`: each step's acts at once, then its wait in scaled seconds. The first step
-/// runs inside the call that starts the routine; the routine ends after the last step.
+/// runs inside the call that starts the routine; the routine ends after the last step. Setting the
+/// started flag and the end are traced ("story.start", "story.end") when T is a component.
 template <class T>
 engine::Routine playTimeline(T& self, const Timeline<T>& t) {
     engine::Ref<engine::GameObject> T::*shown = nullptr;
@@ -215,6 +224,9 @@ engine::Routine playTimeline(T& self, const Timeline<T>& t) {
         for (const Act<T>& a : steps[i].acts) {
             switch (a.kind) {
                 case Act<T>::Kind::Started:
+                    self.*(a.flag) = true;
+                    if constexpr (std::is_base_of_v<engine::Component, T>) traceStory(self, "story.start");
+                    break;
                 case Act<T>::Kind::Raise:
                     self.*(a.flag) = true;
                     break;
@@ -235,6 +247,7 @@ engine::Routine playTimeline(T& self, const Timeline<T>& t) {
         }
         if (i + 1 < steps.size()) co_await engine::seconds(steps[i].wait);
     }
+    if constexpr (std::is_base_of_v<engine::Component, T>) traceStory(self, "story.end");
 }
 
 }  // namespace game
