@@ -222,11 +222,42 @@ struct RayQuery {
     btScalar limit() const { return lim; }
     void test(Body* b) {
         if (b == ignore || !(b->bit() & mask) || (!triggers && b->role == Role::Trigger)) return;
+        if (b->kind == Collider::Shape::Box && b->axisAligned) return testAlignedBox(b);
         if (enter(b->aabbMin, b->aabbMax) > lim) return;
         if (auto h = rayBody(*b, from, dir, lim); h && (!best || h->fraction < best->fraction)) {
             best = h;
             lim = h->fraction;
         }
+    }
+    // An unrotated box is its own bounding box: the slab test with the ray's inverse direction is exact.
+    void testAlignedBox(Body* b) {
+        btScalar t0 = 0, t1 = lim, sign = 0;
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar lo = b->segA[i] - b->half[i], hi = b->segA[i] + b->half[i];
+            inside = inside && from[i] >= lo && from[i] <= hi;
+            btScalar a = (lo - from[i]) * inv[i], c = (hi - from[i]) * inv[i], s = -1;
+            if (a > c) {
+                std::swap(a, c);
+                s = 1;
+            }
+            if (a > t0) {
+                t0 = a;
+                axis = i;
+                sign = s;
+            }
+            t1 = std::min(t1, c);
+        }
+        if (inside || axis < 0 || t0 > t1) return;
+        Hit h;
+        h.body = b;
+        h.fraction = t0;
+        h.normal = btVector3(0, 0, 0);
+        h.normal[axis] = sign;
+        h.point = from + dir * t0;
+        best = h;
+        lim = t0;
     }
     // Entry distance of the ray into a box (slab test, branch-free), or a value past `lim` on a miss.
     btScalar enter(const btVector3& mn, const btVector3& mx) const {
