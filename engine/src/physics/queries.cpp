@@ -212,6 +212,8 @@ bool overlaps(Body& a, Body& b) {
 
 struct RayQuery {
     btVector3 from, dir, inv;
+    /// Axes the ray runs parallel to (no component along them): it meets a box only inside its slab.
+    bool parallel[3] = {false, false, false};
     LayerMask mask;
     bool triggers;
     const Body* ignore;
@@ -230,13 +232,20 @@ struct RayQuery {
         }
     }
     // An unrotated box is its own bounding box: the slab test with the ray's inverse direction is exact.
+    // Boxes are closed, as in rayBox: a ray along a face's plane meets the box, one starting on a face
+    // starts inside it; of two hits at the same distance the first found stays.
     void testAlignedBox(Body* b) {
         btScalar t0 = 0, t1 = lim, sign = 0;
         int axis = -1;
         bool inside = true;
         for (int i = 0; i < 3; ++i) {
             const btScalar lo = b->segA[i] - b->half[i], hi = b->segA[i] + b->half[i];
-            inside = inside && from[i] >= lo && from[i] <= hi;
+            const bool within = from[i] >= lo && from[i] <= hi;
+            inside = inside && within;
+            if (parallel[i]) {
+                if (!within) return;
+                continue;
+            }
             btScalar a = (lo - from[i]) * inv[i], c = (hi - from[i]) * inv[i], s = -1;
             if (a > c) {
                 std::swap(a, c);
@@ -249,7 +258,7 @@ struct RayQuery {
             }
             t1 = std::min(t1, c);
         }
-        if (inside || axis < 0 || t0 > t1) return;
+        if (inside || axis < 0 || t0 > t1 || (best && t0 >= best->fraction)) return;
         Hit h;
         h.body = b;
         h.fraction = t0;
@@ -259,15 +268,19 @@ struct RayQuery {
         best = h;
         lim = t0;
     }
-    // Entry distance of the ray into a box (slab test, branch-free), or a value past `lim` on a miss.
+    // Entry distance of the ray into a box (slab test), or a value past `lim` on a miss. Closed boxes:
+    // a ray in the plane of a face still enters (the exact tests decide).
     btScalar enter(const btVector3& mn, const btVector3& mx) const {
-        const btScalar x1 = (mn.x() - from.x()) * inv.x(), x2 = (mx.x() - from.x()) * inv.x();
-        const btScalar y1 = (mn.y() - from.y()) * inv.y(), y2 = (mx.y() - from.y()) * inv.y();
-        const btScalar z1 = (mn.z() - from.z()) * inv.z(), z2 = (mx.z() - from.z()) * inv.z();
-        const btScalar t0 =
-            std::max(std::max(std::min(x1, x2), std::min(y1, y2)), std::max(std::min(z1, z2), btScalar(0)));
-        const btScalar t1 =
-            std::min(std::min(std::max(x1, x2), std::max(y1, y2)), std::min(std::max(z1, z2), lim));
+        btScalar t0 = 0, t1 = lim;
+        for (int i = 0; i < 3; ++i) {
+            if (parallel[i]) {
+                if (from[i] < mn[i] || from[i] > mx[i]) return BT_LARGE_FLOAT;
+                continue;
+            }
+            const btScalar a = (mn[i] - from[i]) * inv[i], c = (mx[i] - from[i]) * inv[i];
+            t0 = std::max(t0, std::min(a, c));
+            t1 = std::min(t1, std::max(a, c));
+        }
         return t0 <= t1 ? t0 : BT_LARGE_FLOAT;
     }
 };
@@ -418,7 +431,10 @@ std::optional<Hit> World::raycast(const btVector3& from, const btVector3& dirIn,
     RayQuery q;
     q.from = from;
     q.dir = dirIn.normalized();
-    for (int i = 0; i < 3; ++i) q.inv[i] = q.dir[i] == 0 ? BT_LARGE_FLOAT : 1 / q.dir[i];
+    for (int i = 0; i < 3; ++i) {
+        q.parallel[i] = q.dir[i] == 0;
+        q.inv[i] = q.parallel[i] ? BT_LARGE_FLOAT : 1 / q.dir[i];
+    }
     q.mask = mask;
     q.triggers = triggers;
     q.ignore = ignore;

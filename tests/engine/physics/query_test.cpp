@@ -205,3 +205,78 @@ TEST_F(Queries, BrokenMeshIsLoggedAndItsGoodTrianglesStillCollide) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Unrotated boxes take a slab test of their own in ray casts; a box turned a quarter about Y with its
+// size swapped is the same solid but goes through the oriented-box test. Both must give the same hit,
+// and the hit the geometry says.
+TEST_F(Queries, UnrotatedBoxGivesTheSameHitsAsTheSameBoxTurned) {
+    constexpr int kPlainLayer = 8, kTurnedLayer = 9;
+    // Both fill x 0..2, y 1.5..2.5, z 1..5.
+    GameObject& plain = box("Plain", {1, 2, 3}, {2, 1, 4});
+    plain.getComponent<BoxCollider>()->setLayer(kPlainLayer);
+    GameObject& turned = box("Turned", {1, 2, 3}, {4, 1, 2});
+    turned.transform().setRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
+    turned.getComponent<BoxCollider>()->setLayer(kTurnedLayer);
+    world.frames(1);
+
+    struct Case {
+        const char* what;
+        Vec3 origin, dir;
+        float maxDistance;
+        bool hits;
+        float distance;  // when the geometry gives it simply (< 0: only compare the two boxes)
+        Vec3 normal;
+    };
+    const float diag = 3.f * std::sqrt(2.f);
+    const Case cases[] = {
+        {"front face", {1, 2, -5}, {0, 0, 1}, kInfinity, true, 6, {0, 0, -1}},
+        {"back face", {1, 2, 10}, {0, 0, -1}, kInfinity, true, 5, {0, 0, 1}},
+        {"left face", {-5, 2, 3}, {1, 0, 0}, kInfinity, true, 5, {-1, 0, 0}},
+        {"right face", {6, 2, 3}, {-1, 0, 0}, kInfinity, true, 4, {1, 0, 0}},
+        {"top face", {1, 7, 3}, {0, -1, 0}, kInfinity, true, 4.5f, {0, 1, 0}},
+        {"bottom face", {1, -3, 3}, {0, 1, 0}, kInfinity, true, 4.5f, {0, -1, 0}},
+        {"slanting onto the top", {-2, 5.5f, 3}, {1, -1, 0}, kInfinity, true, diag, {0, 1, 0}},
+        {"slanting on all three axes", {-4, 0, -2}, {0.5f, 0.22f, 0.5f}, kInfinity, true, -1, {}},
+        {"from inside, out through a face", {1, 2, 3}, {0, 0, 1}, kInfinity, false, 0, {}},
+        {"from inside, parallel to a face", {1, 2, 3}, {1, 0, 0}, kInfinity, false, 0, {}},
+        {"from inside, slanting", {0.5f, 1.8f, 2}, {1, 1, 1}, 10, false, 0, {}},
+        {"parallel to the top, within its slab", {-5, 2.2f, 3}, {1, 0, 0}, kInfinity, true, 5, {-1, 0, 0}},
+        {"parallel to the top, above it", {-5, 2.6f, 3}, {1, 0, 0}, kInfinity, false, 0, {}},
+        {"parallel to a side, beside it", {-5, 2, 5.5f}, {1, 0, 0}, kInfinity, false, 0, {}},
+        {"in the plane of the top face", {-5, 2.5f, 3}, {1, 0, 0}, kInfinity, true, 5, {-1, 0, 0}},
+        {"in the plane of the bottom face", {-5, 1.5f, 3}, {1, 0, 0}, kInfinity, true, 5, {-1, 0, 0}},
+        {"in the plane of two faces (an edge)", {-5, 2.5f, 5}, {1, 0, 0}, kInfinity, true, 5, {-1, 0, 0}},
+        {"parallel to two axes, down a side", {0.5f, 9, 1.2f}, {0, -1, 0}, kInfinity, true, 6.5f, {0, 1, 0}},
+        {"max length short of the face", {-5, 2, 3}, {1, 0, 0}, 4.9f, false, 0, {}},
+        {"max length just reaching it", {-5, 2, 3}, {1, 0, 0}, 5.1f, true, 5, {-1, 0, 0}},
+        {"pointing away", {-5, 2, 3}, {-1, 0, 0}, kInfinity, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto a = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kPlainLayer);
+        auto b = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kTurnedLayer);
+        ASSERT_EQ(a.has_value(), c.hits);
+        ASSERT_EQ(b.has_value(), c.hits);
+        if (!c.hits) continue;
+        EXPECT_EQ(a->gameObject, &plain);
+        EXPECT_EQ(b->gameObject, &turned);
+        EXPECT_NEAR(a->distance, b->distance, 1e-4);
+        EXPECT_NEAR(glm::length(a->point - b->point), 0.f, 1e-4);
+        EXPECT_NEAR(glm::length(a->normal - b->normal), 0.f, 1e-4);
+        EXPECT_NEAR(glm::length(a->point - (c.origin + glm::normalize(c.dir) * a->distance)), 0.f, 1e-4);
+        if (c.distance < 0) continue;
+        EXPECT_NEAR(a->distance, c.distance, 1e-4);
+        EXPECT_NEAR(glm::length(a->normal - c.normal), 0.f, 1e-4);
+    }
+    // Both layers in one query: the two paths side by side still give the face's hit.
+    const LayerMask both = (LayerMask(1) << kPlainLayer) | (LayerMask(1) << kTurnedLayer);
+    auto first = physics().raycast({-5, 2, 3}, {1, 0, 0}, kInfinity, both);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->distance, 5.f, 1e-4);
+}
+
+}  // namespace
+}  // namespace physics_test
