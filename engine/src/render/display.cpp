@@ -164,9 +164,12 @@ struct Display::Impl final : detail::FrameDrawer {
 
     Engine& engine() { return rt->engine(); }
 
-    bool overUi(Vec2 p) {
+    // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
+    // repaint, then the retained UI.
+    detail::Under under(Vec2 p) {
+        if (auto* gui = engine().service<ui::Gui>(); gui && gui->covers(p)) return detail::Under::Gui;
         auto* ui = engine().service<ui::Ui>();
-        return ui && ui->hitTest(p) != nullptr;
+        return ui && ui->hitTest(p) != nullptr ? detail::Under::Ui : detail::Under::Nothing;
     }
 
     int freeFingerId() const {
@@ -298,7 +301,7 @@ struct Display::Impl final : detail::FrameDrawer {
                 if (b == 0 && !mouseLook) {
                     // The mouse is one finger on the touch controls.
                     if (down) {
-                        mouseCaptured = controls.pointerDown(kMouseFinger, p, overUi(p));
+                        mouseCaptured = controls.pointerDown(kMouseFinger, p, under(p));
                         if (mouseCaptured) break;
                     } else if (controls.pointerUp(kMouseFinger) && mouseCaptured) {
                         mouseCaptured = false;
@@ -311,7 +314,7 @@ struct Display::Impl final : detail::FrameDrawer {
             case SDL_FINGERDOWN: {
                 const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
                 Finger f{freeFingerId(), p, p, p, false};
-                f.captured = controls.pointerDown(f.id, p, overUi(p));
+                f.captured = controls.pointerDown(f.id, p, under(p));
                 fingers[e.tfinger.fingerId] = f;
                 break;
             }

@@ -86,18 +86,19 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
     }
 }
 
-bool TouchControls::pointerDown(int finger, Vec2 p, bool overUi) {
+bool TouchControls::pointerDown(int finger, Vec2 p, Under under) {
     for (Button& b : buttons_)
         if (b.finger < 0 && glm::length(p - b.centre) <= b.radius * 1.15f) {
             b.finger = finger;
             return true;
         }
-    if (hasStick_ && stickFinger_ < 0 && glm::length(p - stickCentre_) <= stickRadius_ * 1.4f) {
+    if (hasStick_ && stickFinger_ < 0 && under != Under::Gui &&
+        glm::length(p - stickCentre_) <= stickRadius_ * 1.4f) {
         stickFinger_ = finger;
         pointerMove(finger, p);
         return true;
     }
-    if (hasPad_ && padFinger_ < 0 && !overUi && pad_.contains(p)) {
+    if (hasPad_ && padFinger_ < 0 && under == Under::Nothing && pad_.contains(p)) {
         padFinger_ = finger;
         padLast_ = p;
     }

@@ -4,6 +4,7 @@
 // virtual buttons ("E", "Jump", "Menu"...) and hardware keys ("key:E", "key:Space", "key:F"). The list
 // comes from the scene's settings ("controls"). No GL here: the window draws what this lays out.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ namespace engine::render::detail {
 
 /// Look-pad value per pixel of drag: a drag across the screen's height turns the view about 100°.
 float lookPerPixel(int screenHeight);
+
+/// What lies under a pointer besides the touch controls.
+enum class Under : std::uint8_t {
+    Nothing,
+    /// An element of the retained UI: the look pad leaves the press to the UI.
+    Ui,
+    /// A button or window of the immediate-mode GUI: the stick and the look pad leave it to the GUI.
+    Gui,
+};
 
 class TouchControls {
 public:
@@ -33,8 +43,9 @@ public:
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
 
     /// A finger (or the mouse) went down at `p`. True when a control took it, so the UI must not see
-    /// it. `overUi`: the point is over a UI element (the look pad then leaves it to the UI).
-    bool pointerDown(int finger, Vec2 p, bool overUi);
+    /// it. `under`: what else is at the point. The round buttons, drawn over everything, always take
+    /// their presses; the stick leaves GUI controls alone, the look pad any UI.
+    bool pointerDown(int finger, Vec2 p, Under under);
     void pointerMove(int finger, Vec2 p);
     /// True when a control had taken this finger.
     bool pointerUp(int finger);

@@ -1,6 +1,7 @@
 // Renders a small fixture scene offscreen (SDL's offscreen driver over EGL) and checks what the player
 // would see: fog colour through the open end of a corridor, a caption's pixels, a half-way fade,
 // vignette corners, motion blur carrying the previous frame, and the on-screen controls.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,24 @@ public:
         gui.button({20, 20, 100, 60}, "<size=40>7</size>");
     }
 };
+
+// A GUI button at `rect` that counts its clicks.
+class GuiButton : public engine::Behaviour {
+public:
+    engine::ui::Rect rect{0, 0, 0, 0};
+    int clicks = 0;
+    void onGUI() override { clicks += engine().service<engine::ui::Gui>()->button(rect, "Go") ? 1 : 0; }
+};
+
+// Queues an SDL touch event at pixel `p` of the kW x kH screen.
+void pushFinger(Uint32 type, SDL_FingerID id, engine::Vec2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = p.x / static_cast<float>(kW);
+    e.tfinger.y = p.y / static_cast<float>(kH);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 int redPixels(const Image& img, int x0, int y0, int w, int h) {
     int n = 0;
@@ -275,6 +294,42 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     world->scene().settings().controls.clear();
     const Image bare = frame();
     EXPECT_EQ(cutscene.rgba, bare.rgba);
+}
+
+TEST_F(RenderImage, ATouchOnAGuiButtonGoesToTheButtonNotTheStickOrTheLookPad) {
+    world->scene().settings().controls = {"stick", "touchpad"};
+    // The stick's centre on a 320 x 180 screen is near (37, 143); the look pad is the right 65 %.
+    const engine::Vec2 stick(37, 133), pad(250, 60);
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        bool gui;
+    };
+    const Case cases[] = {
+        {"the stick alone", stick, false},
+        {"a GUI button over the stick", stick, true},
+        {"the look pad alone", pad, false},
+        {"a GUI button over the look pad", pad, true},
+    };
+    SDL_FingerID id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& o = world->scene().createObject("gui");
+        auto& b = o.addComponent<GuiButton>();
+        b.rect = c.gui ? engine::ui::Rect{c.at.x - 30, c.at.y - 25, 60, 50} : engine::ui::Rect{0, 0, 0, 0};
+        frame();  // the button is painted, so the touch layer knows where it is
+        pushFinger(SDL_FINGERDOWN, ++id, c.at);
+        pushFinger(SDL_FINGERMOTION, id, c.at + engine::Vec2(15, -15));
+        frame();
+        auto& in = world->input();
+        const bool moved = in.getAxis("Vertical") != 0.f || in.getTouchpad("Touchpad") != engine::Vec2(0);
+        EXPECT_EQ(moved, !c.gui) << "the stick or the look pad reacted";
+        EXPECT_EQ(b.clicks, c.gui ? 1 : 0);
+        pushFinger(SDL_FINGERUP, id, c.at);
+        frame();
+        frame();
+        world->scene().destroy(o);
+    }
 }
 
 }  // namespace

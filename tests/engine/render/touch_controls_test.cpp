@@ -11,6 +11,7 @@ using engine::Input;
 using engine::Key;
 using engine::Vec2;
 using engine::render::detail::TouchControls;
+using engine::render::detail::Under;
 
 constexpr int kW = 1280, kH = 720;
 
@@ -45,7 +46,7 @@ TEST(TouchControls, StickDrivesTheAxesWithTheKeyboardAdded) {
         Rig r({"stick"});
         const Vec2 p = r.tc.stickCentre() + c.offset * r.tc.stickRadius();
         if (c.offset != Vec2(0)) {
-            EXPECT_TRUE(r.tc.pointerDown(3, p, false)) << c.name;
+            EXPECT_TRUE(r.tc.pointerDown(3, p, Under::Nothing)) << c.name;
         }
         r.frame(c.keys);
         EXPECT_NEAR(r.in.getAxis("Horizontal"), c.h, 1e-4) << c.name;
@@ -58,8 +59,8 @@ TEST(TouchControls, StickDrivesTheAxesWithTheKeyboardAdded) {
 
 TEST(TouchControls, ButtonsHoldVirtualButtonsAndKeys) {
     Rig r({"E", "Jump", "key:Space", "key:F", "Menu"});
-    EXPECT_TRUE(r.tc.pointerDown(0, r.button("E").centre, false));
-    EXPECT_TRUE(r.tc.pointerDown(1, r.button("key:Space").centre, false));
+    EXPECT_TRUE(r.tc.pointerDown(0, r.button("E").centre, Under::Nothing));
+    EXPECT_TRUE(r.tc.pointerDown(1, r.button("key:Space").centre, Under::Nothing));
     r.frame();
     EXPECT_TRUE(r.in.getButtonDown("E"));
     EXPECT_TRUE(r.in.getKeyDown(Key::Space));
@@ -93,7 +94,7 @@ TEST(TouchControls, ButtonsHoldVirtualButtonsAndKeys) {
 TEST(TouchControls, LookPadDragsOnlyOffTheUi) {
     Rig r({"touchpad"});
     const Vec2 start(kW * 0.7f, kH * 0.5f);
-    EXPECT_FALSE(r.tc.pointerDown(2, start, false)) << "the pad shares its finger with the UI";
+    EXPECT_FALSE(r.tc.pointerDown(2, start, Under::Nothing)) << "the pad shares its finger with the UI";
     r.tc.pointerMove(2, start + Vec2(30, -20));
     r.frame();
     const Vec2 look = r.in.getTouchpad("Touchpad");
@@ -105,12 +106,48 @@ TEST(TouchControls, LookPadDragsOnlyOffTheUi) {
     r.tc.pointerUp(2);
 
     // A press that lands on a UI element, or on the left of the screen, does not look.
-    r.tc.pointerDown(4, start, true);
+    r.tc.pointerDown(4, start, Under::Ui);
     r.tc.pointerMove(4, start + Vec2(50, 0));
-    r.tc.pointerDown(5, Vec2(kW * 0.1f, kH * 0.5f), false);
+    r.tc.pointerDown(5, Vec2(kW * 0.1f, kH * 0.5f), Under::Nothing);
     r.tc.pointerMove(5, Vec2(kW * 0.1f + 50, kH * 0.5f));
     r.frame();
     EXPECT_EQ(r.in.getTouchpad("Touchpad"), Vec2(0));
+}
+
+TEST(TouchControls, WhatLiesUnderAPressDecidesWhoTakesIt) {
+    // A press on the stick, on the look pad and on a round button, over nothing, over the retained UI
+    // and over a GUI button or window.
+    struct Case {
+        const char* what;
+        const char* where;
+        Under under;
+        bool taken;  // a control keeps the finger from the UI
+        bool moves;  // the stick or the look pad reacts to its drag
+    };
+    const Case cases[] = {
+        {"stick in the open", "stick", Under::Nothing, true, true},
+        {"stick under a retained UI image", "stick", Under::Ui, true, true},
+        {"stick under a GUI button", "stick", Under::Gui, false, false},
+        {"look pad in the open", "pad", Under::Nothing, false, true},
+        {"look pad over the UI", "pad", Under::Ui, false, false},
+        {"look pad over a GUI window", "pad", Under::Gui, false, false},
+        {"round button over a GUI window", "button", Under::Gui, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r({"stick", "touchpad", "Jump"});
+        const std::string where = c.where;
+        const Vec2 p = where == "stick" ? r.tc.stickCentre() + Vec2(0, -0.5f) * r.tc.stickRadius()
+                       : where == "pad" ? Vec2(kW * 0.6f, kH * 0.3f)
+                                        : r.button("Jump").centre;
+        EXPECT_EQ(r.tc.pointerDown(1, p, c.under), c.taken);
+        r.tc.pointerMove(1, p + Vec2(20, -20));
+        r.frame();
+        const bool moved = r.in.getAxis("Vertical") != 0.f || r.in.getTouchpad("Touchpad") != Vec2(0);
+        EXPECT_EQ(moved, c.moves);
+        EXPECT_EQ(r.in.getButton("Jump"), where == "button");
+        EXPECT_EQ(r.tc.pointerUp(1), c.taken);
+    }
 }
 
 }  // namespace
