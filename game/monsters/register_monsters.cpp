@@ -1,5 +1,7 @@
 #include "engine/core/registry.h"
+#include "game/monsters/attacks.h"
 #include "game/monsters/chase.h"
+#include "game/monsters/jump_scare.h"
 #include "game/monsters/prop_events.h"
 #include "game/monsters/scare_zones.h"
 #include "game/register.h"
@@ -14,6 +16,16 @@ void registerMonsters(engine::Registry& reg) {
     reg.add<AI_system3>("AI_system3");
     reg.add<Hiding_System3>("Hiding_System3");
     reg.add<AI_systemForSkull>("AI_systemForSkull");
+
+    // Monster attacks and the jump scare.
+    reg.add<MonsterAttack>("MonsterAttack");
+    reg.add<MonsterAttack2>("MonsterAttack2");
+    reg.add<MonsterAttack2_Basement>("MonsterAttack2_Basement");
+    reg.add<MonsterAttackInCave>("MonsterAttackInCave");
+    reg.add<MonsterAttackInForest>("MonsterAttackInForest");
+    reg.add<MonsterAttackInYingHua>("MonsterAttackInYingHua");
+    reg.add<enemy>("enemy");
+    reg.add<JumpScare>("JumpScare");
 
     // Scare zones.
     reg.add<InvisibleWall>("InvisibleWall");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,12 @@ struct MonsterScene : ::testing::Test {
         game::resetSharedStatics();
         newScene("test");
     }
-    void TearDown() override { game::resetSharedStatics(); }
+    void TearDown() override {
+        game::resetSharedStatics();
+        if (HasFailure())
+            for (const auto& [level, text] : world.logs())
+                if (level == engine::LogLevel::Error) std::cerr << "logged: " << text << "\n";
+    }
 
     /// A fresh scene with the player (capsule, child camera "FirstPersonCharacter" with both effects).
     void newScene(const std::string& name) {
@@ -126,8 +132,12 @@ struct MonsterScene : ::testing::Test {
         c->name = o.name() + "_ctrl";
         for (const char* b : bools) c->params.push_back({b, engine::ParamType::Bool, 0});
         for (const char* s : states) c->states.push_back({s, "", 1});
+        // Added to an inactive object so that it wakes with its controller already set.
+        const bool wasActive = o.activeSelf();
+        o.setActive(false);
         auto& an = o.addComponent<engine::Animator>();
         an.setController(c);
+        o.setActive(wasActive);
         return an;
     }
     /// A synthesised clip.
@@ -171,6 +181,20 @@ struct MonsterScene : ::testing::Test {
     }
     int soundStops(const std::string& object) const {
         return traced("sound.stop", "\"object\":\"" + object + "\"");
+    }
+    /// The volumes of the one-shots of clip `clip` so far.
+    std::vector<double> oneShotVolumes(const std::string& clip) const {
+        std::vector<double> out;
+        const std::string key = "\"clip\":\"" + clip + "\"", vol = "\"volume\":";
+        const auto& lines = world.trace();
+        for (std::size_t i = traceFrom; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            if (l.find("\"ev\":\"sound.play\"") == std::string::npos || l.find(key) == std::string::npos)
+                continue;
+            const auto at = l.find(vol);
+            if (at != std::string::npos) out.push_back(std::stod(l.substr(at + vol.size())));
+        }
+        return out;
     }
     static bool alive(const engine::Ref<GameObject>& r) { return r.get() != nullptr; }
 
