@@ -21,6 +21,7 @@ Engine::Engine(Registry* registry)
       routines_(std::make_unique<RoutineScheduler>(this)) {
     g_current = this;
     log::setTrace(&trace_);
+    log::startRun();
 }
 
 Engine::~Engine() {

@@ -172,6 +172,11 @@ void setTrace(Trace* trace) {
 void setFrame(std::int64_t frame) {
     state().frame = frame;
 }
+void startRun() {
+    LogState& s = state();
+    s.frame = 0;
+    s.sites.clear();
+}
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines) {
     state().capture = lines;
 }

@@ -152,6 +152,15 @@ TEST(FrameContract, AnExceptionInAHookIsLoggedOnceAndOtherBehavioursGoOn) {
     EXPECT_TRUE(w.logged("Broken"));
 }
 
+TEST(FrameContract, EachRunReportsItsFirstFaultEvenIfAnEarlierRunHadTheSame) {
+    for (int run = 0; run < 2; ++run) {
+        World w;
+        w.emptyScene().createObject("Broken").addComponent<Thrower>();
+        w.frames(5);
+        EXPECT_EQ(w.errors(), 1) << "run " << run;
+    }
+}
+
 TEST(FrameContract, MissingReferenceStopsTheHandlerForThisFrameOnly) {
     struct UsesRef : Behaviour {
         Ref<GameObject> target;

@@ -64,6 +64,9 @@ void errorOnce(std::string_view site, std::string_view msg);
 void setTrace(Trace* trace);
 /// The frame counter the rate limit of errorOnce is measured in.
 void setFrame(std::int64_t frame);
+/// A new run of frames begins (a new engine): its frame counter starts at 0 and every errorOnce site
+/// is reported afresh, so one run's faults never hide the next run's first report.
+void startRun();
 /// Capture lines (tests); pass nullptr to stop.
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines);
 /// Quiet the console (headless runs that only want the trace); lines still reach capture and trace.
