@@ -32,6 +32,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class Component;
@@ -79,6 +80,7 @@ struct Act {
         Show,     ///< switch an object on (it becomes the caption shown)
         Hide,     ///< switch an object off
         Next,     ///< hide the caption shown, show this one
+        Destroy,  ///< destroy an object at the end of the frame (an overlay that is done)
     };
     Kind kind;
     bool T::*flag = nullptr;
@@ -104,6 +106,10 @@ Act<T> hide(engine::Ref<engine::GameObject> T::*o) {
 template <class T>
 Act<T> next(engine::Ref<engine::GameObject> T::*o) {
     return {Act<T>::Kind::Next, nullptr, o};
+}
+template <class T>
+Act<T> destroy(engine::Ref<engine::GameObject> T::*o) {
+    return {Act<T>::Kind::Destroy, nullptr, o};
 }
 
 /// One step of a timeline: what the routine does, then how long it waits before the next step.
@@ -242,6 +248,10 @@ engine::Routine playTimeline(T& self, const Timeline<T>& t) {
                     if (shown) setActiveIfSet(self.*shown, false);
                     setActiveIfSet(self.*(a.object), true);
                     shown = a.object;
+                    break;
+                case Act<T>::Kind::Destroy:
+                    if (engine::GameObject* g = (self.*(a.object)).get()) g->scene().destroy(*g);
+                    if (shown == a.object) shown = nullptr;
                     break;
             }
         }
