@@ -15,6 +15,9 @@ using F = EnemyHealthFamily;
 
 // The member table. Objects listed are declared as fields and hidden when the enemy starts.
 constexpr EnemyObjectField kPast3Objects[] = {{"e1", &F::e1}, {"e2", &F::e2}};
+// The extra enemies of the staged fights, in pairs (one pair per phase).
+constexpr EnemyObjectField kExtraEnemies[] = {{"e1", &F::e1}, {"e2", &F::e2}, {"e3", &F::e3},
+                                              {"e4", &F::e4}, {"e5", &F::e5}, {"e6", &F::e6}};
 constexpr EnemyObjectField kFloor1Objects[] = {
     {"e5", &F::e5}, {"Panel3", &F::Panel3}, {"Panel4", &F::Panel4}, {"next", &F::next}};
 constexpr EnemyObjectField kAfter2Objects[] = {
@@ -43,21 +46,29 @@ const EnemyHealthRow kEnemyHealth_Floor1_After{"EnemyHealth_Floor1_After", "Fan_
 const EnemyHealthRow kEnemyHealth_Past3_After2{"EnemyHealth_Past3_After2", "Fan_After2", &F::shootAC, "shootAC", kAfter2Objects, kAfter2Phases,  DeathHideE1toE6,                  false};
 // clang-format on
 
-EnemyHealthFamily::EnemyHealthFamily(const EnemyHealthRow& row) : Zone(ZoneKind::Flag), row_(row) {}
+EnemyHealthFamily::EnemyHealthFamily(const EnemyHealthRow& row) : row_(row) {}
 
+// In the members' declaration order: the shared fields (the hospital enemy has `dieAC` in place of
+// `shootAC`), then the member's own objects, then its appearance and death sounds.
 void EnemyHealthFamily::describeRow(engine::Describe& d, const EnemyHealthRow& row) {
+    const bool ownDeathSound = row.deathSound != &F::shootAC;
     d.field("enemyHealth", &F::enemyHealth).field("muzzleflash", &F::muzzleflash);
-    d.field(row.deathSoundName, row.deathSound);
-    if (row.appearSound) d.field("appAC", &F::appAC);
+    if (!ownDeathSound) d.field("shootAC", &F::shootAC);
     for (const EnemyObjectField& o : row.objects) d.field(o.name, o.member);
-    d.field("range", &F::range);
+    if (row.appearSound) d.field("appAC", &F::appAC);
+    if (ownDeathSound) d.field(row.deathSoundName, row.deathSound);
     d.op("DeductHealth", &F::DeductHealth);
 }
 
 void EnemyHealthFamily::start() {
     muzzleflash->stop();
     gunAS = gameObject().getComponent<engine::AudioSource>();
-    for (const EnemyObjectField& o : row_.objects) (this->*o.member)->setActive(false);
+    for (const EnemyObjectField& o : row_.objects) setObjectActive(o, false);
+}
+
+// One object at a time: a missing one is reported and the others still switch.
+void EnemyHealthFamily::setObjectActive(const EnemyObjectField& o, bool on) {
+    engine().guarded(o.name, this, [&] { (this->*o.member)->setActive(on); });
 }
 
 void EnemyHealthFamily::update() {
@@ -73,7 +84,7 @@ void EnemyHealthFamily::DeductHealth(float deductHealth) {
         if (!(this->*p.guard) && enemyHealth <= p.threshold)
             engine().guarded(p.step, this, [&] { phaseStep(i); });
     }
-    if (enemyHealth <= 0) engine().guarded("EnemyDead", this, [&] { deathStep(); });
+    if (enemyHealth <= 0) engine().guarded("EnemyDead", this, [&] { EnemyDead(); });
 }
 
 void EnemyHealthFamily::phaseStep(std::size_t phase) {
@@ -99,14 +110,13 @@ engine::Routine EnemyHealthFamily::panels(std::size_t phase) {
     up = nullptr;
 }
 
-void EnemyHealthFamily::deathStep() {
+// A missing extra enemy is reported and skipped: the enemy still dies.
+void EnemyHealthFamily::EnemyDead() {
     if (row_.death & DeathSetX) x = true;
-    if (row_.death & DeathShowE1E2) {
-        e1->setActive(true);
-        e2->setActive(true);
-    }
+    if (row_.death & DeathShowE1E2)
+        for (const EnemyObjectField& o : std::span(kExtraEnemies).first(2)) setObjectActive(o, true);
     if (row_.death & DeathHideE1toE6)
-        for (Obj* o : {&e1, &e2, &e3, &e4, &e5, &e6}) (*o)->setActive(false);
+        for (const EnemyObjectField& o : kExtraEnemies) setObjectActive(o, false);
     startRoutine(WeaponEffects());
 }
 

@@ -14,9 +14,9 @@
 #include <span>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "game/common/zone.h"
 
 namespace engine {
 class AudioSource;
@@ -32,10 +32,11 @@ class Text;
 namespace game {
 
 struct EnemyHealthRow;
+struct EnemyObjectField;
 
 /// The shared logic of every enemy health member. Fields carry their scene names; each member declares
 /// only its own (see its row).
-class EnemyHealthFamily : public Zone {
+class EnemyHealthFamily : public engine::Behaviour {
 public:
     using Obj = engine::Ref<engine::GameObject>;
 
@@ -53,8 +54,6 @@ public:
     /// Taken from the enemy's own object when it starts.
     engine::Ref<engine::AudioSource> gunAS;
     engine::AudioClipRef shootAC;
-    /// Zone flag: the player is inside the enemy's trigger volume (nothing reads it).
-    bool range = false;
 
     // `EnemyHealth_After`: the enemy has been killed; raises the kill counter every frame while set.
     bool x = false;
@@ -73,11 +72,11 @@ protected:
     explicit EnemyHealthFamily(const EnemyHealthRow& row);
     static void describeRow(engine::Describe& d, const EnemyHealthRow& row);
 
-    bool* zoneFlag() override { return &range; }
-
 private:
     void phaseStep(std::size_t phase);
-    void deathStep();
+    /// The death step: the member's extras (see its row), then the death routine.
+    void EnemyDead();
+    void setObjectActive(const EnemyObjectField& o, bool on);
     engine::Routine panels(std::size_t phase);
     /// The death routine (named WeaponEffects in every member).
     engine::Routine WeaponEffects();

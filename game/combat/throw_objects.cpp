@@ -89,7 +89,7 @@ void ThrowObject::RandomAudio() {
 }
 
 void ThrowObject_new::describe(engine::Describe& d) {
-    d.field("theDest", &ThrowObject_new::theDest).field("range", &ThrowObject_new::range);
+    d.field("theDest", &ThrowObject_new::theDest);
 }
 
 void ThrowObject_new::update() {

@@ -111,11 +111,13 @@ void WeaponFamily::DryFire() {
     gunAS->playOneShot(dryFireAC);
 }
 
+// The animator is asked first: a gun without one refuses the reload instead of being marked as
+// reloading with no countdown to end it. A missing sound only silences the reload.
 void WeaponFamily::Reload() {
     if (carriedAmmo <= 0) return;
-    isReloading = true;
     anim->setTrigger("reload");
-    gunAS->playOneShot(reloadAC);
+    isReloading = true;
+    engine().guarded("reloadAC", this, [this] { gunAS->playOneShot(reloadAC); });
     startRoutine(ReloadCountdown(static_cast<float>(kReloadSeconds)));
 }
 

@@ -2,6 +2,7 @@
 // muzzle flash timing, the gun's magazine, click and reload, and the fan that never reloads.
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "combat_fixture.h"
 
@@ -33,6 +34,21 @@ TEST_P(WeaponMembers, StartsWithItsRowAndTheFlashOff) {
     } else {
         EXPECT_EQ(currentText->text, "") << "the fan has no read-out";
     }
+}
+
+// The names a scene sets, in the order the weapon declares them; the fan has no read-out, click or reload.
+TEST_P(WeaponMembers, DeclaresItsSceneFieldsInOrder) {
+    const Pairing& p = GetParam();
+    game::WeaponFamily& w = weapon(p.weapon);
+    const std::vector<std::string> gun = {
+        "damageEnemy", "shootPoint", "current",   "carry",    "currentAmmo", "maxAmmo",    "carriedAmmo",
+        "muzzleflash", "shootAC",    "dryFireAC", "reloadAC", "rateOfFire",  "weaponRange"};
+    const std::vector<std::string> fan = {"damageEnemy", "shootPoint",  "currentAmmo",
+                                          "maxAmmo",     "carriedAmmo", "muzzleflash",
+                                          "shootAC",     "rateOfFire",  "weaponRange"};
+    std::vector<std::string> declared;
+    for (const engine::FieldInfo& f : w.typeInfo()->fields) declared.push_back(f.name);
+    EXPECT_EQ(declared, p.gun ? gun : fan);
 }
 
 // One scene, four lanes: the muzzle is turned towards each before a press.
@@ -236,6 +252,38 @@ TEST_P(Guns, NoClickWhileReloading) {
     EXPECT_EQ(sounds("click"), 0);
     world.seconds(2.6);
     EXPECT_EQ(w.currentAmmo, 6);
+}
+
+// A gun missing a piece of its own object: without its audio source the reload is silent but still
+// refills; without its animator "R" is refused and the gun is never left marked as reloading.
+TEST_P(Guns, AReloadWithoutItsSoundStillRefills) {
+    game::WeaponFamily& w = weapon(GetParam());
+    scene->destroy(*scene->find("Weapon")->getComponent<engine::AudioSource>());
+    w.currentAmmo = 2;
+    world.frames(2);
+    tap("R");
+    EXPECT_TRUE(w.isReloading);
+    EXPECT_EQ(triggers("reload"), 1);
+    world.seconds(2.6);
+    EXPECT_FALSE(w.isReloading);
+    EXPECT_EQ(w.currentAmmo, 6);
+    EXPECT_EQ(w.carriedAmmo, 116);
+    EXPECT_GE(world.errors(), 1) << "the missing source is reported";
+}
+
+TEST_P(Guns, AReloadWithoutItsAnimatorIsRefusedAndLeavesTheGunUsable) {
+    game::WeaponFamily& w = weapon(GetParam());
+    w.currentAmmo = 0;
+    scene->destroy(*scene->find("Weapon")->getComponent<engine::Animator>());
+    world.frames(2);
+    tap("R");
+    EXPECT_FALSE(w.isReloading);
+    EXPECT_EQ(sounds("reload"), 0);
+    world.seconds(0.1);
+    fire();
+    EXPECT_EQ(sounds("click"), 1) << "an empty gun that is not reloading clicks";
+    EXPECT_EQ(w.carriedAmmo, 120);
+    EXPECT_GE(world.errors(), 1);
 }
 
 TEST_P(Guns, APausedGameHoldsTheReload) {
