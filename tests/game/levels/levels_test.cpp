@@ -1,0 +1,246 @@
+// The chapters after the fifth floor played through: each level's input script run headless from its
+// start to its exit (the scene switch and the level's events in the order the script meets them), and
+// in process the pieces a script cannot show: doors that stay locked, a monster that walks for the
+// player and turns away while the player hides.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/runtime.h"
+#include "game/register.h"
+#include "support/world.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string scenesDir() {
+    return std::string(WF_SOURCE_DIR) + "/scenes";
+}
+
+/// The scene names of the "scene.loaded" lines of a trace, in order.
+Lines loadedScenes(const Lines& trace) {
+    Lines out;
+    for (const std::string& l : trace) {
+        if (l.find("\"ev\":\"scene.loaded\"") == std::string::npos) continue;
+        const auto at = l.find("\"name\":\"") + 8;
+        out.push_back(l.substr(at, l.find('"', at) - at));
+    }
+    return out;
+}
+
+/// Runs `input` headless from `scene` for `seconds` and returns the trace lines.
+Lines playScript(const std::string& scene, const std::string& input, double seconds) {
+    testing_support::TempDir dir;
+    engine::RuntimeOptions o;
+    o.scenesDir = scenesDir();
+    o.prefsDir = dir.path();
+    o.dataDir = dir.path();
+    o.tracePath = dir.path() + "/t.jsonl";
+    o.registerTypes = game::registerGameTypes;
+    {
+        engine::Runtime rt(o);
+        engine::HeadlessOptions h;
+        h.scene = scene;
+        h.inputPath = scenesDir() + "/" + input;
+        h.seconds = seconds;
+        EXPECT_EQ(engine::runHeadless(rt, h), 0);
+    }
+    std::ifstream in(o.tracePath);
+    Lines lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct LevelRun {
+    const char* scene;
+    const char* input;
+    double seconds;
+    Lines loaded;
+    /// Trace fragments that must appear in this order (each after the previous one).
+    Lines events;
+};
+
+const LevelRun kLevelRuns[] = {
+    {"Floor4_New",
+     "Floor4_New.input",
+     12,
+     {"Floor4_New", "Floor3"},
+     {
+         R"("ev":"object.active","name":"ArrivalCaption","active":true)",
+         R"("ev":"object.active","name":"Nurse","active":true)",
+         R"("ev":"animator.set","object":"Nurse","param":"sleep","value":true)",
+         R"("ev":"object.active","name":"Key","active":false)",
+         R"("ev":"object.active","name":"Figure","active":true)",
+         R"("ev":"object.destroyed","name":"Figure")",
+         R"("ev":"animator.set","object":"WardDoor","param":"open","value":true)",
+         R"("ev":"animator.set","object":"WardDoor","param":"open","value":false)",
+         R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_23")",
+         R"("ev":"object.destroyed","name":"Boards")",
+         R"("ev":"scene.request","name":"Floor3")",
+     }},
+    {"Floor3",
+     "Floor3.input",
+     33,
+     {"Floor3", "Past"},
+     {
+         R"("ev":"story.start","object":"FloorCaptions")",
+         R"("ev":"clip.play","object":"Body","clip":"zombieDrop")",
+         R"("ev":"object.active","name":"Blood","active":true)",
+         R"("ev":"object.active","name":"CaveMonster","active":true)",
+         R"("ev":"object.active","name":"Lantern","active":false)",
+         R"("ev":"object.active","name":"Comb","active":false)",
+         R"("ev":"clip.play","object":"WhiteToBlack","clip":"Lv1WhiteToBlack")",
+         R"("ev":"object.active","name":"Slide0","active":true)",
+         R"("ev":"object.active","name":"Slide3","active":true)",
+         R"("ev":"object.active","name":"Loading","active":true)",
+         R"("ev":"scene.request","name":"Past")",
+     }},
+    {"Past",
+     "Past.input",
+     36,
+     {"Past", "Past_After"},
+     {
+         R"("ev":"object.active","name":"HallCaption","active":true)",
+         R"("ev":"clip.play","object":"CandyJar","clip":"newCandy")",
+         R"("ev":"object.active","name":"Candies","active":true)",
+         R"("ev":"object.active","name":"PhotoPanel","active":true)",
+         R"("ev":"object.active","name":"PhotoPanel","active":false)",
+         R"("ev":"object.active","name":"Housekeeper","active":true)",
+         R"("ev":"animator.state","object":"GirlsDoor","state":"opened")",
+         R"("ev":"object.active","name":"NotePanel","active":true)",
+         R"("ev":"clip.play","object":"WhiteToBlack","clip":"Lv1WhiteToBlack")",
+         R"("ev":"object.active","name":"Slide3","active":true)",
+         R"("ev":"scene.request","name":"Past_After")",
+     }},
+};
+
+TEST(LevelScripts, EachLevelPlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
+    for (const LevelRun& run : kLevelRuns) {
+        SCOPED_TRACE(run.scene);
+        const Lines trace = playScript(run.scene, run.input, run.seconds);
+        EXPECT_EQ(loadedScenes(trace), run.loaded);
+        std::size_t at = 0;
+        for (const std::string& ev : run.events) {
+            while (at < trace.size() && trace[at].find(ev) == std::string::npos) ++at;
+            EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
+            if (at == trace.size()) break;
+        }
+        for (const std::string& l : trace) EXPECT_EQ(l.find("\"level\":\"error\""), std::string::npos) << l;
+    }
+}
+
+struct Level : ::testing::Test {
+    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
+    engine::GameObject* byId(const std::string& id) { return world.scene().findByFileId(id); }
+    void start(const std::string& scene) {
+        ASSERT_TRUE(world.load(scene));
+        world.frames(2);
+    }
+    void teleport(engine::Vec3 p) {
+        byId("player")->transform().setPosition(p);
+        world.frames(2);
+    }
+    void pressE() {
+        world.input().tapButton("E");
+        world.frames(2);
+    }
+    bool traced(const std::string& fragment, std::size_t from = 0) const {
+        for (std::size_t i = from; i < world.trace().size(); ++i)
+            if (world.trace()[i].find(fragment) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(Level, TheWardDoorStaysShutUntilTheKeyIsTakenAndClosesBehindThePlayer) {
+    start("Floor4_New");
+    const std::string opened = R"("param":"open","value":true)";
+    teleport({0.8f, 1, 31});
+    EXPECT_TRUE(byId("lockedHint")->activeSelf()) << "the locked hint shows while the key lies on the desk";
+    pressE();
+    EXPECT_FALSE(traced(opened));
+
+    teleport({-5.2f, 1, 21});
+    world.input().setButton("E", true);
+    world.frames(2);
+    world.input().setButton("E", false);
+    ASSERT_FALSE(byId("key")->activeSelf());
+
+    teleport({0.8f, 1, 31});
+    EXPECT_FALSE(byId("lockedHint")->activeSelf());
+    const std::size_t before = world.trace().size();
+    pressE();
+    EXPECT_TRUE(traced(opened, before));
+    world.seconds(1.2);
+    EXPECT_NEAR(byId("wardDoor")->transform().localPosition().z, 1.9f, 0.01f)
+        << "the leaf slid into the wall";
+
+    teleport({8, 1, 32});
+    world.seconds(1.0);
+    EXPECT_NEAR(byId("wardDoor")->transform().localPosition().z, 0.f, 0.01f) << "shut behind the player";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheCaveMonsterWalksForThePlayerAndTurnsToItsLairWhileThePlayerHides) {
+    start("Floor3");
+    engine::GameObject* monster = byId("monster");
+    EXPECT_FALSE(monster->activeSelf()) << "hidden until the player reaches the cave's mouth";
+    world.seconds(3);
+    EXPECT_FALSE(monster->activeSelf());
+
+    teleport({0, 1, 15});
+    ASSERT_TRUE(monster->activeSelf());
+    const engine::Vec3 player = byId("player")->transform().position();
+    const engine::Vec3 lair = byId("lair")->transform().position();
+    auto flat = [](engine::Vec3 a, engine::Vec3 b) {
+        return glm::length(engine::Vec3(a.x - b.x, 0, a.z - b.z));
+    };
+    const float startToPlayer = flat(monster->transform().position(), player);
+    world.seconds(2);
+    const float afterChase = flat(monster->transform().position(), player);
+    EXPECT_LT(afterChase, startToPlayer - 2.f) << "it walks for the player over the nav mesh";
+
+    teleport({-8.8f, 1, 30});
+    EXPECT_FALSE(byId("lantern")->activeSelf()) << "the crevice's lantern goes out while the player hides";
+    const float hiddenAt = flat(monster->transform().position(), lair);
+    world.seconds(3);
+    EXPECT_LT(flat(monster->transform().position(), lair), hiddenAt - 2.f) << "it turns away to its lair";
+
+    teleport({0, 1, 15});
+    EXPECT_TRUE(byId("lantern")->activeSelf());
+    const float outAgain = flat(monster->transform().position(), byId("player")->transform().position());
+    world.seconds(2);
+    EXPECT_LT(flat(monster->transform().position(), byId("player")->transform().position()), outAgain - 2.f)
+        << "out of the crevice, it comes for the player again";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, HerRoomsDoorIgnoresFUntilEOpensItThenFClosesIt) {
+    start("Past");
+    auto hinge = [&] { return byId("hinge")->transform().localRotation(); };
+    const engine::Quat shut = hinge();
+    world.input().tapKey(engine::Key::F);
+    world.seconds(1.5);
+    EXPECT_TRUE(traced(R"("object":"GirlsDoor","state":"closed")"));
+    EXPECT_FALSE(traced(R"("param":"Close")")) << "F before any E does nothing";
+
+    teleport({-5, 1, 16});
+    world.input().tapKey(engine::Key::E);
+    world.seconds(1.5);
+    EXPECT_GT(glm::angle(shut * glm::inverse(hinge())), glm::radians(80.f)) << "the door swung open";
+    EXPECT_TRUE(byId("doorCloseHint")->activeSelf());
+
+    world.input().setKey(engine::Key::F, true);
+    world.seconds(1.3);
+    world.input().setKey(engine::Key::F, false);
+    EXPECT_LT(glm::angle(shut * glm::inverse(hinge())), glm::radians(1.f)) << "and shut again";
+    EXPECT_TRUE(byId("doorOpenHint")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+}  // namespace
