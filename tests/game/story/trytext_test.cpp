@@ -1,4 +1,5 @@
 // Trytext: the caption player driven by text.txt in the data folder.
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <optional>
@@ -43,6 +44,15 @@ TEST_F(TrytextTest, EmptyFileLeavesTheTitleAndEnds) {
 }
 
 TEST_F(TrytextTest, MissingFileEndsAtOnceAndShowsNothing) {
+    begin();
+    EXPECT_EQ(titles->text, "initial");
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(TrytextTest, AFolderNamedTextTxtShowsNothing) {
+    // Opening a folder may succeed on some systems; reading it gives no line either way.
+    std::filesystem::create_directory(data.path() + "/text.txt");
     begin();
     EXPECT_EQ(titles->text, "initial");
     EXPECT_EQ(running(), 0);
