@@ -230,6 +230,7 @@ void FirstPersonBase::describeTail(engine::Describe& d) {
         .field("m_Input", &FirstPersonBase::m_Input)
         .field("m_MoveDir", &FirstPersonBase::m_MoveDir)
         .field("m_CharacterController", &FirstPersonBase::m_CharacterController)
+        .field("m_CollisionFlags", &FirstPersonBase::m_CollisionFlags)
         .field("m_PreviouslyGrounded", &FirstPersonBase::m_PreviouslyGrounded)
         .field("m_OriginalCameraPosition", &FirstPersonBase::m_OriginalCameraPosition)
         .field("m_StepCycle", &FirstPersonBase::m_StepCycle)

@@ -7,18 +7,17 @@
 // ground, gravity while airborne) and jumps on "Jump"; every frame the touch pad "Touchpad" turns the
 // body (yaw) and the camera (pitch, clamped to ±60°), 12 degrees per unit of pad value per frame.
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/physics/character_controller.h"
 #include "game/common/shared_statics.h"
 #include "game/player/bob.h"
 
 namespace engine {
 class AudioSource;
-class CharacterController;
 class Describe;
 }  // namespace engine
 
@@ -60,7 +59,8 @@ public:
     engine::Vec2 m_Input{0.f};
     engine::Vec3 m_MoveDir{0.f};
     engine::Ref<engine::CharacterController> m_CharacterController;
-    std::uint8_t m_CollisionFlags = 0;
+    /// engine::CollisionFlags bits of the last move.
+    int m_CollisionFlags = engine::CollisionNone;
     bool m_PreviouslyGrounded = false;
     engine::Vec3 m_OriginalCameraPosition{0.f};
     float m_StepCycle = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "game/common/key_object.h"
 #include "game/scene_flow/flow_helpers.h"
 
 namespace game {
@@ -35,7 +36,7 @@ void PromptExit::update() {
             }
             break;
         case PromptExitRow::Kind::Locked:
-            if (flow::keyTaken(Key)) {
+            if (keyTaken(Key)) {
                 flow::setActive(ui, false);
                 if (acts(row_.input)) {
                     flow::setActive(ui2, true);

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
+#include "game/common/key_object.h"
 #include "game/common/named_input.h"
 #include "game/scene_flow/flow_helpers.h"
 
@@ -42,7 +43,7 @@ engine::Routine TwirlExit::menu() {
 }
 
 void TwirlExit::update() {
-    if (acts(inputs::KeyE.pressed()) && c && (!row_.keyAndKill || flow::keyTaken(Key))) {
+    if (acts(inputs::KeyE.pressed()) && c && (!row_.keyAndKill || keyTaken(Key))) {
         dd1->play(kTwirlClip);
         flow::setActive(Panel, false);
         if (row_.keyAndKill) flow::removeOnce(*this, kill, killRemoved_);

@@ -1,6 +1,7 @@
 #include "game/scene_flow/fade_exits.h"
 
 #include "engine/core/registry.h"
+#include "game/common/key_object.h"
 #include "game/scene_flow/flow_helpers.h"
 
 namespace game {
@@ -22,7 +23,7 @@ void FadeExit::start() {
 void FadeExit::update() {
     if (!row_.input.fired(input())) return;
     if (row_.zone && !Door) return;
-    if (row_.needsKey && !flow::keyTaken(Key)) return;
+    if (row_.needsKey && !keyTaken(Key)) return;
     if (row_.zone) {
         flow::removeOnce(*this, Panel, panelRemoved_);
         if (row_.panel2) flow::removeOnce(*this, Panel2, panel2Removed_);

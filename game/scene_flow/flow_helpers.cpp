@@ -27,10 +27,6 @@ void setActive(const engine::Ref<engine::GameObject>& o, bool on) {
     o->setActive(on);
 }
 
-bool keyTaken(const engine::Ref<engine::GameObject>& key) {
-    return !key->activeSelf();
-}
-
 void removeOnce(engine::Component& self, const engine::Ref<engine::GameObject>& o, bool& removed) {
     if (removed) return;
     self.scene().destroy(*o);

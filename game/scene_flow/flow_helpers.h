@@ -26,9 +26,6 @@ void load(engine::Component& self, std::string_view scene);
 /// Switches an editor-set object on or off; an empty or destroyed reference throws MissingReference.
 void setActive(const engine::Ref<engine::GameObject>& o, bool on);
 
-/// Whether the key object has been taken (it is switched off). An empty reference throws.
-bool keyTaken(const engine::Ref<engine::GameObject>& key);
-
 /// Removes `o` from the scene at the end of the frame and remembers it in `removed`; once removed it is
 /// skipped, so a later press of the same exit goes on to its clip. An empty reference throws.
 void removeOnce(engine::Component& self, const engine::Ref<engine::GameObject>& o, bool& removed);

@@ -123,7 +123,7 @@ void PlayPause::Pause() {
 }
 
 void PlayPause::describe(engine::Describe& d) {
-    d.field("t", &PlayPause::t).op("Resume", &PlayPause::Resume);
+    d.field("s", &PlayPause::s).field("t", &PlayPause::t).op("Resume", &PlayPause::Resume);
 }
 
 void application::awake() {

@@ -75,6 +75,7 @@ public:
 
 private:
     void Pause();
+    /// Phase of the toggle: the press pauses when it was true, runs when it was false.
     bool s = false;
 };
 

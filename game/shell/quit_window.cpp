@@ -55,6 +55,9 @@ void EseGame::QuitWindow(int) {
 void EseGame::describe(engine::Describe& d) {
     d.field("windowWidth", &EseGame::windowWidth)
         .field("windowHight", &EseGame::windowHight)
+        .field("windowRect", &EseGame::windowRect)
+        .field("windowSwitch", &EseGame::windowSwitch)
+        .field("alpha", &EseGame::alpha)
         .op("QuitWindow", &EseGame::QuitWindow);
 }
 

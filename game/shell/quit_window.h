@@ -4,7 +4,7 @@
 // "Cancel" hides it. It does not stop time.
 
 #include "engine/core/component.h"
-#include "engine/ui/draw_list.h"
+#include "engine/ui/gui.h"
 
 namespace engine {
 class Describe;

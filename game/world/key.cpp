@@ -4,10 +4,6 @@
 
 namespace game {
 
-bool keyTaken(const engine::Ref<engine::GameObject>& key) {
-    return !key->activeSelf();
-}
-
 void KEY::describe(engine::Describe& d) {
     d.field("Key", &KEY::Key).field("Text", &KEY::Text);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/key_object.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -17,9 +18,6 @@ class Describe;
 }
 
 namespace game {
-
-/// Whether the key object has been taken: its object is switched off (activeSelf false).
-bool keyTaken(const engine::Ref<engine::GameObject>& key);
 
 /// The key pickup: while "E" is held in its zone, the pickup hint `Text` and the key `Key` are switched
 /// off; from then on every door holding `Key` treats the key as taken.

@@ -44,6 +44,7 @@ void Component::setEnabled(bool on) {
 }
 
 Behaviour::~Behaviour() {
+    if (!hasOwner()) return;  // never placed on an object: no scene knows it
     if (!routineSlots.empty()) gameObject().scene().engine().routines().stopOwnedBy(this);
     gameObject().scene().unregisterBehaviour(this);
 }

@@ -386,3 +386,18 @@ void Gui::layoutLabel(std::string_view text, float width) {
 }
 
 }  // namespace engine::ui
+
+namespace engine {
+
+bool FieldTraits<ui::Rect>::set(ui::Rect& dst, const Value& v, std::string* err) {
+    Vec4 r;
+    if (!FieldTraits<Vec4>::set(r, v, err)) return false;
+    dst = {r.x, r.y, r.z, r.w};
+    return true;
+}
+
+Value FieldTraits<ui::Rect>::get(const ui::Rect& src) {
+    return FieldTraits<Vec4>::get(Vec4(src.x, src.y, src.w, src.h));
+}
+
+}  // namespace engine

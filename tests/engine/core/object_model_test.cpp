@@ -109,6 +109,16 @@ TEST(ObjectModel, ComponentLookupAndDestroyHooksRunOnce) {
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST(ObjectModel, ABehaviourMadeByNameButNeverPlacedGoesQuietly) {
+    World w({.registerTypes = probes::registerProbes});
+    w.emptyScene();
+    std::unique_ptr<Component> c = w.runtime().registry().make("Probe");
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->hasOwner());
+    c.reset();  // no object, no scene to leave
+    EXPECT_EQ(w.errors(), 0);
+}
+
 TEST(ObjectModel, StaticsSurviveSceneSwitchesButObjectsDoNot) {
     static int counter = 0;  // stands for a game static such as the shared run speed
     World w({.registerTypes = probes::registerProbes});

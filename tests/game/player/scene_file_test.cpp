@@ -43,6 +43,60 @@ TEST_F(FromFile, EditorFieldsAndHelperParametersArriveByName) {
     EXPECT_EQ(world.errors(), 0);
 }
 
+// Scene files and the inspector reach the player's components by these field names, in the order the
+// classes declare them. The shared run speed is a static, so only FirstPersonController lists m_RunSpeed.
+TEST_F(FromFile, EachComponentDeclaresItsFieldsInOrder) {
+    using Names = std::vector<std::string>;
+    const Names head{"myTransform", "cameraTransform", "rotation", "m_IsWalking", "m_WalkSpeed"};
+    const Names tail{"m_RunstepLenghten",
+                     "m_JumpSpeed",
+                     "m_StickToGroundForce",
+                     "m_GravityMultiplier",
+                     "m_UseFovKick",
+                     "m_FovKick",
+                     "m_UseHeadBob",
+                     "m_HeadBob",
+                     "m_JumpBob",
+                     "m_StepInterval",
+                     "m_FootstepSounds",
+                     "m_JumpSound",
+                     "m_LandSound",
+                     "m_Camera",
+                     "m_Jump",
+                     "m_Input",
+                     "m_MoveDir",
+                     "m_CharacterController",
+                     "m_CollisionFlags",
+                     "m_PreviouslyGrounded",
+                     "m_OriginalCameraPosition",
+                     "m_StepCycle",
+                     "m_NextStep",
+                     "m_Jumping",
+                     "m_AudioSource"};
+    Names shared = head, own = head;
+    shared.insert(shared.end(), tail.begin(), tail.end());
+    own.push_back("m_RunSpeed");
+    own.insert(own.end(), tail.begin(), tail.end());
+    const struct {
+        const char* type;
+        Names fields;
+    } rows[] = {
+        {"FirstPersonControllerNonNameSpace", shared},
+        {"FirstPersonController", own},
+        {"FixedTouchField", {"TouchDist", "PointerOld", "PointerId", "Pressed"}},
+        {"touchFPS", {"TouchField"}},
+        {"FixedButton", {"Pressed"}},
+        {"footstep", {"cc"}},
+    };
+    for (const auto& r : rows) {
+        const engine::TypeInfo* t = world.runtime().registry().find(r.type);
+        ASSERT_NE(t, nullptr) << r.type;
+        Names got;
+        for (const auto& f : t->fields) got.push_back(f.name);
+        EXPECT_EQ(got, r.fields) << r.type;
+    }
+}
+
 TEST_F(FromFile, BrokenHelperParametersFailTheLoadWithTheFieldNamed) {
     EXPECT_FALSE(world.load("broken_bob"));
     bool named = false;

@@ -60,6 +60,16 @@ struct Loader : ::testing::Test {
     }
 };
 
+TEST_F(Loader, DeclaresItsFieldsInOrderAndLoadLevelTakesABuildIndex) {
+    const engine::TypeInfo* t = world.runtime().registry().find("LevelLoader");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> fields;
+    for (const auto& f : t->fields) fields.push_back(f.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"loadingScreen", "slider", "progressText", "Door"}));
+    ASSERT_NE(t->op("LoadLevel"), nullptr);
+    EXPECT_EQ(t->op("LoadLevel")->argKind, "int");
+}
+
 TEST_F(Loader, DoesNothingWithoutKeyEOrOutsideTheZone) {
     loadLevel(1, true);  // outside
     enter();

@@ -124,6 +124,45 @@ struct Shell : ::testing::Test {
     }
 };
 
+// --- registration ---
+
+// Scene files, buttons and the inspector reach each menu by these names: every per-object field in the
+// order the class declares it (statics such as GameIsPaused are shared, not fields), and its operations.
+TEST_F(Shell, EachMenuDeclaresItsFieldsInOrderAndItsOperations) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* type;
+        Names fields, ops;
+    } rows[] = {
+        {"NewMainMenu", {"Panel1"}, {"PlayGame", "Chapter", "QuitGame"}},
+        {"PauseMenu2", {"pauseMenuUI"}, {"Resume", "LoadMenu", "QuitGame"}},
+        {"PauseGame", {"canvas", "Player"}, {"Pause"}},
+        {"PlayPause", {"s", "t"}, {"Resume"}},
+        {"EseGame", {"windowWidth", "windowHight", "windowRect", "windowSwitch", "alpha"}, {"QuitWindow"}},
+        {"application", {}, {}},
+        {"theStater", {"starter"}, {}},
+    };
+    const engine::Registry& reg = world->runtime().registry();
+    for (const auto& r : rows) {
+        const engine::TypeInfo* t = reg.find(r.type);
+        ASSERT_NE(t, nullptr) << r.type;
+        Names fields, ops;
+        for (const auto& f : t->fields) fields.push_back(f.name);
+        for (const auto& o : t->ops) ops.push_back(o.name);
+        EXPECT_EQ(fields, r.fields) << r.type;
+        EXPECT_EQ(ops, r.ops) << r.type;
+    }
+    // Defaults as a fresh component reads them back.
+    auto quit = reg.make("EseGame");
+    const engine::TypeInfo* q = reg.find("EseGame");
+    EXPECT_EQ(q->field("windowWidth")->get(*quit).describe(), "400");
+    EXPECT_EQ(q->field("windowHight")->get(*quit).describe(), "150");
+    EXPECT_EQ(q->field("windowSwitch")->get(*quit).describe(), "0");
+    EXPECT_EQ(q->field("alpha")->get(*quit).describe(), "0");
+    auto toggle = reg.make("PlayPause");
+    EXPECT_EQ(reg.find("PlayPause")->field("s")->get(*toggle).describe(), "false");
+}
+
 // --- title menu ---
 
 TEST_F(Shell, PlayLoadsTheSceneAfterTheTitleAndShowsThePanelForTheRestOfTheFrame) {
@@ -348,6 +387,11 @@ TEST_F(Shell, QuitWindowOpensCentredWithTruncatedHalves) {
         q.windowHight = r.height;
         o.setActive(true);  // wakes now: reads the screen here
         EXPECT_EQ(q.rect(), r.rect) << r.w << "x" << r.h;
+        // The inspector reads the same rectangle as [x, y, width, height].
+        const engine::Value shown = world->runtime().registry().find("EseGame")->field("windowRect")->get(q);
+        ASSERT_EQ(shown.items.size(), 4u);
+        EXPECT_EQ(shown.items[1].n, r.rect.y);
+        EXPECT_EQ(shown.items[3].n, r.rect.h);
     }
 }
 

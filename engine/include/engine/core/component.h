@@ -50,6 +50,8 @@ public:
 
     // Engine internals.
     void setOwner(GameObject* o) { owner_ = o; }
+    /// False for a component made (Registry::make) but never placed on an object.
+    bool hasOwner() const { return owner_ != nullptr; }
     bool awakeDone = false;
 
 private:

@@ -21,6 +21,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine::ui {
@@ -140,3 +141,13 @@ private:
 };
 
 }  // namespace engine::ui
+
+namespace engine {
+/// A rectangle field (a GUI window's place): [x, y, width, height] in scene files and the inspector.
+template <>
+struct FieldTraits<ui::Rect> {
+    static constexpr const char* kind = "rect";
+    static bool set(ui::Rect& dst, const Value& v, std::string* err);
+    static Value get(const ui::Rect& src);
+};
+}  // namespace engine
