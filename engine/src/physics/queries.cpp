@@ -232,38 +232,31 @@ struct RayQuery {
         }
     }
     // An unrotated box is its own bounding box: the slab test with the ray's inverse direction is exact.
-    // Boxes are closed, as in rayBox: a ray along a face's plane meets the box, one starting on a face
-    // starts inside it; of two hits at the same distance the first found stays.
+    // Boxes are closed, as in rayBox: a ray along a face's plane meets the box, one starting inside or
+    // on a face does not hit it; of two hits at the same distance the first found stays. Branch-free
+    // up to the hit, since most boxes a ray is tried against it misses.
     void testAlignedBox(Body* b) {
-        btScalar t0 = 0, t1 = lim, sign = 0;
-        int axis = -1;
-        bool inside = true;
+        btScalar t0 = 0, t1 = lim, near[3];
         for (int i = 0; i < 3; ++i) {
             const btScalar lo = b->segA[i] - b->half[i], hi = b->segA[i] + b->half[i];
-            const bool within = from[i] >= lo && from[i] <= hi;
-            inside = inside && within;
             if (parallel[i]) {
-                if (!within) return;
+                if (from[i] < lo || from[i] > hi) return;
+                near[i] = -BT_LARGE_FLOAT;
                 continue;
             }
-            btScalar a = (lo - from[i]) * inv[i], c = (hi - from[i]) * inv[i], s = -1;
-            if (a > c) {
-                std::swap(a, c);
-                s = 1;
-            }
-            if (a > t0) {
-                t0 = a;
-                axis = i;
-                sign = s;
-            }
-            t1 = std::min(t1, c);
+            const btScalar a = (lo - from[i]) * inv[i], c = (hi - from[i]) * inv[i];
+            near[i] = std::min(a, c);
+            t0 = std::max(t0, near[i]);
+            t1 = std::min(t1, std::max(a, c));
         }
-        if (inside || axis < 0 || t0 > t1 || (best && t0 >= best->fraction)) return;
+        // t0 == 0: the origin is inside (or on a face), or the box lies behind it.
+        if (!(t0 > 0) || t0 > t1 || (best && t0 >= best->fraction)) return;
+        const int axis = near[0] == t0 ? 0 : near[1] == t0 ? 1 : 2;
         Hit h;
         h.body = b;
         h.fraction = t0;
         h.normal = btVector3(0, 0, 0);
-        h.normal[axis] = sign;
+        h.normal[axis] = dir[axis] > 0 ? -1 : 1;
         h.point = from + dir * t0;
         best = h;
         lim = t0;
