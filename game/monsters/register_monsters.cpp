@@ -1,4 +1,5 @@
 #include "engine/core/registry.h"
+#include "game/monsters/appearance.h"
 #include "game/monsters/attacks.h"
 #include "game/monsters/chase.h"
 #include "game/monsters/jump_scare.h"
@@ -26,6 +27,14 @@ void registerMonsters(engine::Registry& reg) {
     reg.add<MonsterAttackInYingHua>("MonsterAttackInYingHua");
     reg.add<enemy>("enemy");
     reg.add<JumpScare>("JumpScare");
+
+    // Monster appearance triggers.
+    reg.add<F1Monster>("F1Monster");
+    reg.add<F3Monster>("F3Monster");
+    reg.add<monsterAppear>("monsterAppear");
+    reg.add<MonsterApear>("MonsterApear");
+    reg.add<DestroyP2Monster>("DestroyP2Monster");
+    reg.add<YingHuaMonsterTrigger>("YingHuaMonsterTrigger");
 
     // Scare zones.
     reg.add<InvisibleWall>("InvisibleWall");
