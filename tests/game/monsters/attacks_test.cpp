@@ -354,6 +354,24 @@ TEST_F(JumpScares, TheMonsterRunsStopsShortVanishesAndTakesTheBlurWithIt) {
     EXPECT_EQ(world.errors(), 0);
 }
 
+TEST_F(JumpScares, WithoutItsTriggerTheMonsterVanishesButNeverGoes) {
+    build(30);
+    engine::Ref<GameObject> ghostRef = &ghost->gameObject();
+    scene->destroy(trigger->gameObject());
+    world.frames(1);
+    ghost->gameObject().setActive(true);  // as a trigger would
+    monster().monsterAttack = true;
+    player->transform().setPosition({0, 1.1f, 0});
+    ASSERT_GT(until([&] { return monster().monsterDead; }, 5), 0);
+    world.seconds(4);
+    EXPECT_TRUE(an->getBool("dis"));
+    EXPECT_EQ(an->currentStateName(), "dissapear");
+    EXPECT_TRUE(alive(ghostRef));
+    EXPECT_FALSE(world.logged("anim has been played"));
+    EXPECT_FALSE(world.logged("timer = 0"));
+    EXPECT_GT(world.errors(), 0);
+}
+
 TEST_F(JumpScares, TheBodyGoesTwoAndAHalfSecondsAfterTheEntry) {
     build(100);
     engine::Ref<GameObject> bodyRef = body;
