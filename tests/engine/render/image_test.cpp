@@ -210,6 +210,24 @@ TEST_F(RenderImage, VignetteDarkensTheCornersOnly) {
     EXPECT_GT(brightPixels(withText, 10, kH - 38, 300, 30, 0.85f), 100);
 }
 
+TEST_F(RenderImage, CaptionOverAHalfFadeWithTheVignette) {
+    const Image plain = frame();
+    caption->text = "The ward is quiet";
+    fade->setColor(Color{0, 0, 0, 0.5f});
+    vignette().intensity = 0.8f;
+    const Image img = frame();
+    // The caption is drawn over the fade at full brightness.
+    EXPECT_GT(brightPixels(img, 10, kH - 38, 300, 30, 0.85f), 100);
+    // The middle: the fog colour down the corridor, halved by the fade, untouched by the vignette.
+    const Color fog = world->scene().settings().fogColor;
+    expectColorNear(img.pixel(kW / 2, kH / 2), Color{fog.r * 0.5f, fog.g * 0.5f, fog.b * 0.5f, 1}, 3.f / 255,
+                    "half-faded fog");
+    // The corners: darker than the fade alone makes them.
+    const float cornerPlain = meanLuma(plain, 0, 0, 12, 12) + meanLuma(plain, kW - 12, 0, 12, 12);
+    const float corner = meanLuma(img, 0, 0, 12, 12) + meanLuma(img, kW - 12, 0, 12, 12);
+    EXPECT_LT(corner, cornerPlain * 0.5f * 0.4f);
+}
+
 TEST_F(RenderImage, MotionBlurKeepsPartOfThePreviousFrame) {
     auto& fog = world->scene().settings().fogColor;
     blur().blurAmount = 0.5f;
