@@ -220,6 +220,36 @@ TEST_F(Level, TheCaveMonsterWalksForThePlayerAndTurnsToItsLairWhileThePlayerHide
     EXPECT_EQ(world.errors(), 0);
 }
 
+TEST_F(Level, CaughtInTheOpenTheCaveMonsterBitesAndTheCaveStartsAgainByItsFadeOrTryAgain) {
+    for (const bool tryAgain : {false, true}) {
+        SCOPED_TRACE(tryAgain ? "the Try again button" : "the death fade");
+        start("Floor3");
+        const std::size_t from = world.trace().size();
+        teleport({0, 1, 15});
+        ASSERT_TRUE(byId("monster")->activeSelf());
+        teleport({5, 1, 35.5f});  // right in front of it
+        world.seconds(0.5);
+        EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"KillCamera")", from))
+            << "the view goes to the monster";
+        world.seconds(1.8);
+        EXPECT_TRUE(traced(R"("object":"CaveMonster","param":"bite","value":true)", from));
+        ASSERT_TRUE(byId("gameOver")->activeSelf());
+        if (tryAgain) {
+            world.input().click("continue");
+            world.frames(2);
+        } else {
+            world.seconds(3.0);  // the fade comes 5 s after the monster's first frame
+            EXPECT_TRUE(traced(R"("clip.play","object":"DeathFadePanel","clip":"FadeOut_caveD")", from));
+            world.seconds(1.2);
+        }
+        EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Floor3")", from)) << "the cave starts again";
+        EXPECT_EQ(world.scene().name(), "Floor3");
+        EXPECT_FALSE(byId("monster")->activeSelf());
+        EXPECT_FALSE(byId("gameOver")->activeSelf());
+        EXPECT_EQ(world.errors(), 0);
+    }
+}
+
 TEST_F(Level, HerRoomsDoorIgnoresFUntilEOpensItThenFClosesIt) {
     start("Past");
     auto hinge = [&] { return byId("hinge")->transform().localRotation(); };
