@@ -1,0 +1,73 @@
+// `wardfive play` in a window (offscreen here): closing the window ends the loop cleanly and the
+// preferences written during play are on disk afterwards; a screenshot is taken at its game time.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/scene.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/display.h"
+#include "support/world.h"
+
+namespace {
+
+// Writes a preference and closes the window (as the player clicking its close box) on frame `at`.
+class CloseWindow : public engine::Behaviour {
+public:
+    int at = 3;
+    int frames = 0;
+    void update() override {
+        if (++frames != at) return;
+        engine().service<engine::Prefs>()->setInt("closedAt", frames);
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    static void describe(engine::Describe& d) { d.field("at", &CloseWindow::at); }
+};
+
+struct Play : ::testing::Test {
+    testing_support::TempDir dir;
+    std::unique_ptr<testing_support::World> world;
+    void SetUp() override {
+        std::ofstream(dir.path() + "/build.json") << R"({"scenes": ["room"]})";
+        std::ofstream(dir.path() + "/room.json") << R"({"scene": "room", "objects": [
+            {"name": "Box", "position": [0, 0, 4], "components": [{"type": "MeshRenderer"}]},
+            {"name": "Camera", "components": [{"type": "Camera"}]},
+            {"name": "Closer", "components": [{"type": "CloseWindow", "at": 3}]}]})";
+        world = std::make_unique<testing_support::World>(testing_support::WorldOptions{
+            .scenesDir = dir.path(),
+            .registerTypes = [](engine::Registry& r) { r.add<CloseWindow>("CloseWindow"); }});
+    }
+    engine::render::PlayOptions options(const std::string& shot, double at) {
+        engine::render::PlayOptions o;
+        o.display.width = 160;
+        o.display.height = 90;
+        o.screenshot = shot;
+        o.screenshotAt = at;
+        return o;
+    }
+};
+
+TEST_F(Play, ClosingTheWindowQuitsAndSavesThePreferences) {
+    // A screenshot far in the future keeps the window open (offscreen) until it is closed.
+    const std::string shot = dir.path() + "/never.png";
+    EXPECT_EQ(engine::render::play(world->runtime(), options(shot, 100)), 0);
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "closed long before the screenshot's time";
+    engine::Prefs saved(world->prefsDir());
+    EXPECT_EQ(saved.getInt("closedAt", -1), 3);
+}
+
+TEST_F(Play, ScreenshotIsTakenAtItsTimeAndEndsThePlay) {
+    const std::string shot = dir.path() + "/shot.png";
+    EXPECT_EQ(engine::render::play(world->runtime(), options(shot, 1.0 / 60)), 0);
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    EXPECT_TRUE(world->logged("after 1 frames"));
+    // An unwritable file is an error, not a crash.
+    EXPECT_EQ(engine::render::play(world->runtime(), options(dir.path() + "/no/such/dir/x.png", 0)), 1);
+    EXPECT_TRUE(world->logged("Cannot write the screenshot"));
+}
+
+}  // namespace
