@@ -198,3 +198,25 @@ TEST_F(Nav, AStoppedAgentKeepsItsDestinationAndGoesOnWhenResumed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nav, AgentTurnsTowardWhereItWalksAtMostItsAngularSpeed) {
+    load();
+    GameObject& a = agentAt("A", {-8, 0, 10});  // facing +z
+    auto& agent = *a.getComponent<NavMeshAgent>();
+    agent.setAngularSpeed(90);
+    agent.setDestination({8, 0, 10});  // along +x: a quarter turn to the right
+    auto yaw = [&] {
+        const Vec3 f = a.transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    world->seconds(0.5);
+    EXPECT_GT(yaw(), 25.f);
+    EXPECT_LE(yaw(), 45.f + 2.f) << "no more than 90 degrees a second";
+    world->seconds(1.5);
+    EXPECT_NEAR(yaw(), 90.f, 3.f);
+    EXPECT_NEAR(a.transform().forward().y, 0.f, 1e-4) << "it stays upright";
+}
+
+}  // namespace
