@@ -2,6 +2,8 @@
 // name as the scenes' buttons and clip events call them, each switches its objects on and asks for its
 // scene; the restarts that touch shared values do so.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,39 @@ TEST_F(Menus, P2AfterRestartSetsTheRunSpeedEvenWhenAnObjectIsMissing) {
     world.frames(1);
     EXPECT_FLOAT_EQ(game::SharedRunSpeed::m_RunSpeed, 7.f) << "the speed is set before the objects";
     EXPECT_TRUE(requests().empty());
+}
+
+// A restart may load the scene that is already active: it starts again as its file gives it (a taken
+// key back on the desk, the objects the restart switched on off again), while the shared counter stays.
+TEST(MenusFromFiles, ARestartOfTheActiveSceneStartsItAgainAndKeepsTheCounter) {
+    testing_support::TempDir dir;
+    const std::filesystem::path d(dir.path());
+    std::ofstream(d / "build.json") << R"({"scenes": ["Floor3"]})";
+    std::ofstream(d / "Floor3.json") << R"({ "scene": "Floor3", "objects": [
+        { "id": "key", "name": "Key" },
+        { "id": "m1", "name": "Retry1", "active": false },
+        { "id": "m2", "name": "Retry2", "active": false },
+        { "id": "m3", "name": "Retry3", "active": false },
+        { "id": "restart", "name": "Restart",
+          "components": [ { "type": "P3Restart", "m1": "@m1", "m2": "@m2", "m3": "@m3" } ] } ] })";
+    game::resetSharedStatics();
+    testing_support::World world{testing_support::WorldOptions{dir.path(), game::registerGameTypes, ""}};
+    ASSERT_TRUE(world.load("Floor3"));
+    world.frames(1);
+    world.scene().findByFileId("key")->setActive(false);
+    game::ScoreCounter::theScore = 3;
+    engine::GameObject* restart = world.scene().findByFileId("restart");
+    ASSERT_EQ(world.runtime().registry().sendMessage(*restart, "Restart0"), 1);
+    EXPECT_TRUE(world.scene().findByFileId("m1")->activeSelf())
+        << "on until the switch at the end of the frame";
+    world.frames(1);
+    ASSERT_EQ(world.scene().name(), "Floor3");
+    EXPECT_EQ(world.events("scene.loaded").size(), 2u) << "built again from its file";
+    EXPECT_TRUE(world.scene().findByFileId("key")->activeSelf());
+    for (const char* m : {"m1", "m2", "m3"}) EXPECT_FALSE(world.scene().findByFileId(m)->activeSelf()) << m;
+    EXPECT_EQ(game::ScoreCounter::theScore, 3);
+    EXPECT_EQ(world.errors(), 0);
+    game::resetSharedStatics();
 }
 
 }  // namespace
