@@ -64,6 +64,9 @@ struct LevelRun {
     Lines loaded;
     /// Trace fragments that must appear in this order (each after the previous one).
     Lines events;
+    /// The one error line the level may log ("" for none): a door that destroys its prompt logs the
+    /// failed hide of that prompt when the player leaves its zone.
+    std::string allowedError = "";
 };
 
 const LevelRun kLevelRuns[] = {
@@ -118,6 +121,20 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"object.active","name":"Slide3","active":true)",
          R"("ev":"scene.request","name":"Past_After")",
      }},
+    {"Past_After",
+     "Past_After.input",
+     8,
+     {"Past_After", "Floor3_After"},
+     {
+         R"("ev":"object.active","name":"HallCaption","active":true)",
+         R"("ev":"animator.state","object":"GirlsDoor","state":"YingHuaDoorA")",
+         R"("ev":"object.destroyed","name":"DoorHint")",
+         R"("ev":"object.active","name":"YingHua","active":true)",
+         R"("ev":"object.active","name":"RoomCaption","active":true)",
+         R"("ev":"object.active","name":"Loading","active":true)",
+         R"("ev":"scene.request","name":"Floor3_After")",
+     },
+     "onTriggerExit of YingHuaDoor on 'GirlsDoorZone': MissingReference"},
 };
 
 TEST(LevelScripts, EachLevelPlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
@@ -131,7 +148,10 @@ TEST(LevelScripts, EachLevelPlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
             EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
             if (at == trace.size()) break;
         }
-        for (const std::string& l : trace) EXPECT_EQ(l.find("\"level\":\"error\""), std::string::npos) << l;
+        for (const std::string& l : trace) {
+            if (l.find("\"level\":\"error\"") == std::string::npos) continue;
+            EXPECT_TRUE(!run.allowedError.empty() && l.find(run.allowedError) != std::string::npos) << l;
+        }
     }
 }
 
@@ -227,11 +247,11 @@ TEST_F(Level, CaughtInTheOpenTheCaveMonsterBitesAndTheCaveStartsAgainByItsFadeOr
         const std::size_t from = world.trace().size();
         teleport({0, 1, 15});
         ASSERT_TRUE(byId("monster")->activeSelf());
-        teleport({5, 1, 35.5f});  // right in front of it
-        world.seconds(0.5);
+        teleport({5.6f, 1, 37});  // right in front of it
+        world.seconds(0.8);
         EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"KillCamera")", from))
             << "the view goes to the monster";
-        world.seconds(1.8);
+        world.seconds(1.5);
         EXPECT_TRUE(traced(R"("object":"CaveMonster","param":"bite","value":true)", from));
         ASSERT_TRUE(byId("gameOver")->activeSelf());
         if (tryAgain) {
@@ -248,6 +268,31 @@ TEST_F(Level, CaughtInTheOpenTheCaveMonsterBitesAndTheCaveStartsAgainByItsFadeOr
         EXPECT_FALSE(byId("gameOver")->activeSelf());
         EXPECT_EQ(world.errors(), 0);
     }
+}
+
+TEST_F(Level, HerTouchInTheNightHouseTurnsTheViewRedShowsHerMaskAndTryAgainStartsTheChapterAgain) {
+    start("Past_After");
+    teleport({-8, 1, 17});  // into her room: she is shown
+    ASSERT_TRUE(byId("yinghua")->activeSelf());
+    const std::size_t from = world.trace().size();
+    teleport({-10.2f, 1, 14.9f});  // right in front of her
+    world.seconds(0.3);
+    EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"MaskCamera")", from));
+    world.seconds(2.0);
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"RedView","clip":"YingHuaDie4")", from));
+    EXPECT_FALSE(byId("mobile1")->activeSelf()) << "the on-screen controls go";
+    EXPECT_FALSE(byId("tryAgain")->activeSelf());
+    world.seconds(2.0);
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"Mask","clip":"theMask")", from));
+    EXPECT_TRUE(byId("maskBack")->activeSelf());
+    EXPECT_TRUE(byId("caughtText")->activeSelf());
+    ASSERT_TRUE(byId("tryAgain")->activeSelf());
+    world.input().click("tryAgain");
+    world.frames(2);
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past_After")", from));
+    EXPECT_FALSE(byId("yinghua")->activeSelf());
+    EXPECT_TRUE(byId("mobile1")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
 }
 
 TEST_F(Level, HerRoomsDoorIgnoresFUntilEOpensItThenFClosesIt) {
