@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "engine/core/scene.h"
 #include "engine/render/components.h"
@@ -347,6 +348,67 @@ TEST_F(RenderImage, ATouchOnAGuiButtonGoesToTheButtonNotTheStickOrTheLookPad) {
         frame();
         frame();
         world->scene().destroy(o);
+    }
+}
+
+// The desktop keys of the README's table reach the input layer as the virtual buttons and hardware keys
+// the game reads.
+TEST_F(RenderImage, DesktopKeysHoldTheirVirtualButtonsAndKeys) {
+    auto key = [](Uint32 type, SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = sc;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    struct Case {
+        SDL_Scancode sc;
+        const char* button;  // nullptr: a hardware key only
+        std::optional<engine::Key> hardware;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_E, "E", engine::Key::E},
+        {SDL_SCANCODE_Q, "EE", std::nullopt},
+        {SDL_SCANCODE_SPACE, "Jump", engine::Key::Space},
+        {SDL_SCANCODE_R, "R", std::nullopt},
+        {SDL_SCANCODE_I, "item", std::nullopt},
+        {SDL_SCANCODE_M, "Menu", std::nullopt},
+        {SDL_SCANCODE_P, "PlayPause", std::nullopt},
+        {SDL_SCANCODE_Z, "left", std::nullopt},
+        {SDL_SCANCODE_C, "right", std::nullopt},
+        {SDL_SCANCODE_X, "X", std::nullopt},
+        {SDL_SCANCODE_RETURN, "watch", std::nullopt},
+        {SDL_SCANCODE_BACKSPACE, "exit", std::nullopt},
+        {SDL_SCANCODE_F, nullptr, engine::Key::F},
+        {SDL_SCANCODE_ESCAPE, nullptr, engine::Key::Escape},
+    };
+    auto& in = world->input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.sc));
+        key(SDL_KEYDOWN, c.sc);
+        frame();
+        EXPECT_TRUE(!c.button || in.getButton(c.button));
+        EXPECT_TRUE(!c.hardware || in.getKey(*c.hardware));
+        key(SDL_KEYUP, c.sc);
+        frame();
+        EXPECT_FALSE(c.button && in.getButton(c.button));
+        EXPECT_FALSE(c.hardware && in.getKey(*c.hardware));
+    }
+    // W/A/S/D and the arrows walk.
+    const std::pair<SDL_Scancode, engine::Vec2> walks[] = {
+        {SDL_SCANCODE_W, {0, 1}},  {SDL_SCANCODE_UP, {0, 1}},    {SDL_SCANCODE_S, {0, -1}},
+        {SDL_SCANCODE_A, {-1, 0}}, {SDL_SCANCODE_RIGHT, {1, 0}},
+    };
+    for (const auto& [sc, axes] : walks) {
+        SCOPED_TRACE(SDL_GetScancodeName(sc));
+        key(SDL_KEYDOWN, sc);
+        frame();
+        EXPECT_EQ(in.getAxis("Horizontal"), axes.x);
+        EXPECT_EQ(in.getAxis("Vertical"), axes.y);
+        key(SDL_KEYUP, sc);
+        frame();
+        EXPECT_EQ(in.getAxis("Vertical"), 0.f);
+        EXPECT_EQ(in.getAxis("Horizontal"), 0.f);
     }
 }
 
