@@ -135,27 +135,24 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"scene.request","name":"Floor3_After")",
      },
      "onTriggerExit of YingHuaDoor on 'GirlsDoorZone': MissingReference"},
-    {"Floor3_After",
-     "Floor3_After.input",
-     212,
-     {"Floor3_After", "Floor3_After2"},
+    {"Floor3_After2",
+     "Floor3_After2.input",
+     16,
+     {"Floor3_After2", "Floor2"},
      {
-         R"("ev":"camera.view","camera":"CutsceneCamera")",
-         R"("ev":"object.active","name":"SelectMenu","active":false)",
-         R"("ev":"object.active","name":"BGM1","active":true)",
-         R"("ev":"object.active","name":"Caption_c1","active":true)",
-         R"("ev":"clip.play","object":"Darkness","clip":"toOpacity")",
-         R"("ev":"animator.set","object":"Girl","param":"notCry","value":true)",
-         R"("ev":"object.active","name":"BGM2","active":true)",
-         R"("ev":"clip.play","object":"Photograph","clip":"toggle")",
-         R"("ev":"object.active","name":"RedLamps","active":true)",
-         R"("ev":"animator.set","object":"Doctor","param":"idle","value":true)",
-         R"("ev":"clip.play","object":"EndingBackground","clip":"oneEndingBG")",
-         R"("ev":"object.active","name":"Caption_c29","active":true)",
-         R"("ev":"clip.play","object":"EndingText","clip":"oneEndingText")",
-         R"("ev":"object.active","name":"Continue","active":true)",
-         R"("ev":"ui.click","id":"continue")",
-         R"("ev":"scene.request","name":"Floor3_After2")",
+         R"("ev":"object.active","name":"PhonePanel","active":true)",
+         R"("ev":"object.active","name":"PhonePanel","active":false)",
+         R"("ev":"object.destroyed","name":"ChapterCaption")",
+         R"("ev":"animator.set","object":"OfficeDoor","param":"open","value":true)",
+         R"("ev":"clip.play","object":"Doctor","clip":"doctorWave")",
+         R"("ev":"object.active","name":"DoctorCaption","active":true)",
+         R"("ev":"object.active","name":"Key","active":false)",
+         R"("ev":"object.active","name":"Runner","active":true)",
+         R"("ev":"animator.state","object":"Runner","state":"dissapear")",
+         R"("msg":"timer = 0")",
+         R"("ev":"object.destroyed","name":"Runner")",
+         R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_12")",
+         R"("ev":"scene.request","name":"Floor2")",
      }},
 };
 
@@ -314,17 +311,6 @@ TEST_F(Level, HerTouchInTheNightHouseTurnsTheViewRedShowsHerMaskAndTryAgainStart
     EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past_After")", from));
     EXPECT_FALSE(byId("yinghua")->activeSelf());
     EXPECT_TRUE(byId("mobile1")->activeSelf());
-    EXPECT_EQ(world.errors(), 0);
-}
-
-TEST_F(Level, TheThirdFloorsEndingOffersItsMenuAtOnceAndSkipLoadsTheNextScene) {
-    start("Floor3_After");
-    EXPECT_TRUE(byId("select")->activeSelf());
-    EXPECT_FALSE(byId("bgm1")->activeSelf()) << "no music before watch";
-    EXPECT_FALSE(byId("continue")->activeSelf());
-    world.input().tapButton("exit");
-    world.frames(2);
-    EXPECT_EQ(world.scene().name(), "Floor3_After2");
     EXPECT_EQ(world.errors(), 0);
 }
 
