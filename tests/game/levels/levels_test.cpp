@@ -135,6 +135,28 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"scene.request","name":"Floor3_After")",
      },
      "onTriggerExit of YingHuaDoor on 'GirlsDoorZone': MissingReference"},
+    {"Floor3_After",
+     "Floor3_After.input",
+     212,
+     {"Floor3_After", "Floor3_After2"},
+     {
+         R"("ev":"camera.view","camera":"CutsceneCamera")",
+         R"("ev":"object.active","name":"SelectMenu","active":false)",
+         R"("ev":"object.active","name":"BGM1","active":true)",
+         R"("ev":"object.active","name":"Caption_c1","active":true)",
+         R"("ev":"clip.play","object":"Darkness","clip":"toOpacity")",
+         R"("ev":"animator.set","object":"Girl","param":"notCry","value":true)",
+         R"("ev":"object.active","name":"BGM2","active":true)",
+         R"("ev":"clip.play","object":"Photograph","clip":"toggle")",
+         R"("ev":"object.active","name":"RedLamps","active":true)",
+         R"("ev":"animator.set","object":"Doctor","param":"idle","value":true)",
+         R"("ev":"clip.play","object":"EndingBackground","clip":"oneEndingBG")",
+         R"("ev":"object.active","name":"Caption_c29","active":true)",
+         R"("ev":"clip.play","object":"EndingText","clip":"oneEndingText")",
+         R"("ev":"object.active","name":"Continue","active":true)",
+         R"("ev":"ui.click","id":"continue")",
+         R"("ev":"scene.request","name":"Floor3_After2")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -311,6 +333,17 @@ TEST_F(Level, HerTouchInTheNightHouseTurnsTheViewRedShowsHerMaskAndTryAgainStart
     EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past_After")", from));
     EXPECT_FALSE(byId("yinghua")->activeSelf());
     EXPECT_TRUE(byId("mobile1")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheThirdFloorsEndingOffersItsMenuAtOnceAndSkipLoadsTheNextScene) {
+    start("Floor3_After");
+    EXPECT_TRUE(byId("select")->activeSelf());
+    EXPECT_FALSE(byId("bgm1")->activeSelf()) << "no music before watch";
+    EXPECT_FALSE(byId("continue")->activeSelf());
+    world.input().tapButton("exit");
+    world.frames(2);
+    EXPECT_EQ(world.scene().name(), "Floor3_After2");
     EXPECT_EQ(world.errors(), 0);
 }
 
