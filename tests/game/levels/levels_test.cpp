@@ -157,6 +157,23 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"ui.click","id":"continue")",
          R"("ev":"scene.request","name":"Floor3_After2")",
      }},
+    {"Floor1_New",
+     "Floor1_New.input",
+     14,
+     {"Floor1_New", "Past2"},
+     {
+         R"("ev":"clip.play","object":"FallenBody","clip":"bodyDown")",
+         R"("ev":"object.active","name":"BodyCaption","active":true)",
+         R"("ev":"object.active","name":"LockedHint","active":true)",
+         R"("ev":"object.active","name":"KeyCard","active":false)",
+         R"("ev":"clip.play","object":"Rectangle078","clip":"glassDoor")",
+         R"("ev":"object.destroyed","name":"GlassBlocker")",
+         R"("ev":"clip.play","object":"Beam","clip":"woodDrop")",
+         R"("ev":"object.active","name":"Fire","active":true)",
+         R"("ev":"fog","enabled":true,"r":1,"g":0,"b":0,"density":0.01)",
+         R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_1B")",
+         R"("ev":"scene.request","name":"Past2")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -344,6 +361,36 @@ TEST_F(Level, TheThirdFloorsEndingOffersItsMenuAtOnceAndSkipLoadsTheNextScene) {
     world.input().tapButton("exit");
     world.frames(2);
     EXPECT_EQ(world.scene().name(), "Floor3_After2");
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheFirstFloorsGlassDoorsStopThePlayerUntilTheKeyCardOpensThem) {
+    start("Floor1_New");
+    auto walkThrough = [&] {
+        byId("player")->transform().setPosition({0, 1, 22.8f});
+        world.frames(2);
+        world.input().setAxis("Vertical", 1);
+        world.seconds(1.2);
+        world.input().setAxis("Vertical", 0);
+        world.frames(1);
+        return byId("player")->transform().position().z;
+    };
+    EXPECT_LT(walkThrough(), 24.f) << "the locked glass stops the player";
+    world.input().tapButton("E");
+    world.frames(2);
+    EXPECT_NE(byId("glassBlocker"), nullptr) << "E without the key card does nothing";
+
+    teleport({-9.6f, 1, 13});
+    world.input().setButton("E", true);
+    world.frames(2);
+    world.input().setButton("E", false);
+    ASSERT_FALSE(byId("keycard")->activeSelf());
+
+    teleport({0, 1, 22.8f});
+    world.input().tapButton("E");
+    world.frames(2);
+    EXPECT_EQ(byId("glassBlocker"), nullptr);
+    EXPECT_GT(walkThrough(), 24.5f) << "through the open doors into the ward corridor";
     EXPECT_EQ(world.errors(), 0);
 }
 
