@@ -13,7 +13,7 @@
 
 namespace engine {
 
-AudioClip synthesize(std::string name, const SynthSpec& s) {
+AudioClip synthesize(std::string name, const SynthParams& s) {
     AudioClip c;
     c.name = std::move(name);
     c.sampleRate = std::clamp(s.sampleRate, 8000, 96000);
@@ -38,19 +38,19 @@ AudioClip synthesize(std::string name, const SynthSpec& s) {
         if (release > 0) env *= std::min(1.0, (len - t) / release);
         double x = 0;
         switch (s.wave) {
-            case SynthSpec::Wave::Sine:
+            case SynthParams::Wave::Sine:
                 x = std::sin(2 * std::numbers::pi * phase);
                 break;
-            case SynthSpec::Wave::Square:
+            case SynthParams::Wave::Square:
                 x = phase < 0.5 ? 1 : -1;
                 break;
-            case SynthSpec::Wave::Triangle:
+            case SynthParams::Wave::Triangle:
                 x = 4 * std::abs(phase - 0.5) - 1;
                 break;
-            case SynthSpec::Wave::Saw:
+            case SynthParams::Wave::Saw:
                 x = 2 * phase - 1;
                 break;
-            case SynthSpec::Wave::Noise:
+            case SynthParams::Wave::Noise:
                 rng = rng * 1664525u + 1013904223u;
                 x = double(rng >> 8) / double(1u << 23) - 1.0;
                 break;

@@ -77,19 +77,19 @@ bool num(const Value* v, float& out) {
     return true;
 }
 
-std::optional<SynthSpec::Wave> waveFromName(std::string_view s) {
-    if (s == "sine") return SynthSpec::Wave::Sine;
-    if (s == "square") return SynthSpec::Wave::Square;
-    if (s == "triangle") return SynthSpec::Wave::Triangle;
-    if (s == "saw") return SynthSpec::Wave::Saw;
-    if (s == "noise") return SynthSpec::Wave::Noise;
+std::optional<SynthParams::Wave> waveFromName(std::string_view s) {
+    if (s == "sine") return SynthParams::Wave::Sine;
+    if (s == "square") return SynthParams::Wave::Square;
+    if (s == "triangle") return SynthParams::Wave::Triangle;
+    if (s == "saw") return SynthParams::Wave::Saw;
+    if (s == "noise") return SynthParams::Wave::Noise;
     return std::nullopt;
 }
 
-std::optional<SynthSpec> parseSynth(const Value& v, const std::string& path, const Report& r) {
+std::optional<SynthParams> parseSynth(const Value& v, const std::string& path, const Report& r) {
     if (v.kind != Value::Kind::Object)
         return r(path, "expected {wave, freq, length, volume, attack, ...}"), std::nullopt;
-    SynthSpec s;
+    SynthParams s;
     bool ok = true;
     static const char* keys[] = {"wave",  "freq",    "freqEnd", "length",     "volume", "attack",
                                  "decay", "sustain", "release", "sampleRate", "seed",   "comment"};

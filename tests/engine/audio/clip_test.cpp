@@ -40,7 +40,7 @@ std::vector<std::uint8_t> wav(int format, int channels, int rate, int bits,
 }
 
 TEST(Synth, ToneHasItsLengthPeakAndEnvelope) {
-    SynthSpec s;
+    SynthParams s;
     s.freq = 440;
     s.length = 0.5f;
     s.volume = 0.5f;
@@ -60,8 +60,8 @@ TEST(Synth, ToneHasItsLengthPeakAndEnvelope) {
 }
 
 TEST(Synth, NoiseIsRepeatableBySeed) {
-    SynthSpec s;
-    s.wave = SynthSpec::Wave::Noise;
+    SynthParams s;
+    s.wave = SynthParams::Wave::Noise;
     s.length = 0.1f;
     const AudioClip a = synthesize("a", s), b = synthesize("b", s);
     s.seed = 7;

@@ -32,9 +32,9 @@ using engine::Vec3;
 
 /// A short synthesised clip with a name the trace shows.
 inline engine::AudioClipRef clip(const std::string& name) {
-    engine::SynthSpec spec;
-    spec.length = 0.1f;
-    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, spec)));
+    engine::SynthParams synth;
+    synth.length = 0.1f;
+    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, synth)));
 }
 
 struct CombatScene : ::testing::Test {

@@ -41,9 +41,9 @@ struct ThrowScene : CombatScene {
         return t;
     }
     static engine::AudioClipRef longClip(const std::string& name) {
-        engine::SynthSpec spec;
-        spec.length = 1.0f;
-        return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, spec)));
+        engine::SynthParams synth;
+        synth.length = 1.0f;
+        return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, synth)));
     }
     void key(engine::Key k) {
         world.input().tapKey(k);

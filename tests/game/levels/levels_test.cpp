@@ -264,6 +264,18 @@ TEST_F(Level, TheWardDoorStaysShutUntilTheKeyIsTakenAndClosesBehindThePlayer) {
     EXPECT_EQ(world.errors(), 0);
 }
 
+TEST_F(Level, TheDoorAtTheFourthFloorsEndLeadsToTheCemeteryTheFirstFrameEIsHeldInside) {
+    start("Floor4_New");
+    teleport({0, 1, 33});
+    world.input().setButton("E", true);
+    world.frames(2);
+    EXPECT_EQ(world.scene().name(), "Floor4_New") << "held outside its zone, nothing";
+    teleport({0, 1, 36.6f});
+    EXPECT_EQ(world.scene().name(), "Past3");
+    world.input().setButton("E", false);
+    EXPECT_EQ(world.errors(), 0);
+}
+
 TEST_F(Level, TheCaveMonsterWalksForThePlayerAndTurnsToItsLairWhileThePlayerHides) {
     start("Floor3");
     engine::GameObject* monster = byId("monster");

@@ -142,9 +142,9 @@ struct MonsterScene : ::testing::Test {
     }
     /// A synthesised clip.
     static std::shared_ptr<const engine::AudioClip> tone(const std::string& name, float seconds = 0.2f) {
-        engine::SynthSpec spec;
-        spec.length = seconds;
-        return std::make_shared<engine::AudioClip>(engine::synthesize(name, spec));
+        engine::SynthParams synth;
+        synth.length = seconds;
+        return std::make_shared<engine::AudioClip>(engine::synthesize(name, synth));
     }
     /// An audio source with a clip named `clip`.
     static engine::AudioSource& source(GameObject& o, const std::string& clip = "ding",

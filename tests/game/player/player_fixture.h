@@ -25,9 +25,9 @@ using engine::GameObject;
 using engine::Vec3;
 
 inline engine::AudioClipRef clip(const std::string& name) {
-    engine::SynthSpec spec;
-    spec.length = 0.05f;
-    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, spec)));
+    engine::SynthParams synth;
+    synth.length = 0.05f;
+    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, synth)));
 }
 
 struct PlayerScene : ::testing::Test {

@@ -294,7 +294,7 @@ TEST_F(ZoneScene, ZoneMusicResumesWhereItStopped) {
     auto& src = zone->addComponent<AudioSource>();
     auto& music = zone->addComponent<game::rangeMusic>();
     music.bg = &src;
-    SynthSpec tone;
+    SynthParams tone;
     tone.length = 30;
     src.clip = AudioClipRef(std::make_shared<const AudioClip>(synthesize("theme", tone)));
     src.loop = true;

@@ -129,9 +129,9 @@ struct StoryStage : ::testing::Test {
         floor.addComponent<engine::BoxCollider>().setSize({200, 1, 200});
         auto* audio = world.engine().service<engine::AudioSystem>();
         for (const char* n : {"bombAC", "shootAC", "boom", "ding"}) {
-            engine::SynthSpec spec;
-            spec.length = 0.2f;
-            audio->addClip(engine::synthesize(n, spec));
+            engine::SynthParams synth;
+            synth.length = 0.2f;
+            audio->addClip(engine::synthesize(n, synth));
         }
     }
     void TearDown() override {

@@ -39,9 +39,9 @@ struct Score : WorldScene {
             m.push_back(&obj("m" + std::to_string(i)));
             *ms[i] = m.back();
         }
-        engine::SynthSpec spec;
+        engine::SynthParams synth;
         board->shootAC =
-            engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("shoot", spec)));
+            engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("shoot", synth)));
     }
     game::collection& item(int i) {
         return zone<game::collection>("item" + std::to_string(i), {i * 5.f, 1, 10});

@@ -92,9 +92,9 @@ struct WorldScene : ::testing::Test {
     static engine::AudioSource& dingSource(GameObject& o) {
         auto& s = o.addComponent<engine::AudioSource>();
         s.playOnAwake = false;
-        engine::SynthSpec spec;
-        spec.length = 0.2f;
-        s.clip = engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("ding", spec)));
+        engine::SynthParams synth;
+        synth.length = 0.2f;
+        s.clip = engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("ding", synth)));
         return s;
     }
 

@@ -27,7 +27,7 @@ struct AudioClip {
 
 /// A synthesised clip: a waveform at a frequency (sweeping to `freqEnd` when set) shaped by an
 /// attack-decay-sustain-release envelope.
-struct SynthSpec {
+struct SynthParams {
     enum class Wave : std::uint8_t { Sine, Square, Triangle, Saw, Noise };
     Wave wave = Wave::Sine;
     float freq = 440;                                                     ///< Hz (noise: ignored)
@@ -39,7 +39,7 @@ struct SynthSpec {
     std::uint32_t seed = 1;  ///< noise generator seed (the same seed gives the same samples)
 };
 
-AudioClip synthesize(std::string name, const SynthSpec& spec);
+AudioClip synthesize(std::string name, const SynthParams& synth);
 /// Decodes RIFF/WAVE PCM (8, 16, 24 or 32-bit integer, 32-bit float; any channel count); nullopt with
 /// `error` set for anything else or a truncated file.
 std::optional<AudioClip> decodeWav(std::string name, const std::vector<std::uint8_t>& bytes,
