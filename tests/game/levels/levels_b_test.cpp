@@ -1,7 +1,8 @@
 // The second floor played through: its input script run headless from the stairwell landing to the
-// basement door, and in process what a script cannot show: the police post and the basement door stay
-// shut without their keys (the post's lock holds the player out), the radio's view follows the player in
-// and out of its zone, and the burning board that falls near the end leaves a way past it.
+// basement door, and in process what a script cannot show: the police post, the evidence cage and the
+// basement door stay shut without their key or code (the post's lock and the cage hold the player out),
+// the radio's view follows the player in and out of its zone, and the burning board that falls near the
+// end leaves a way past it.
 
 #include <gtest/gtest.h>
 
@@ -49,17 +50,22 @@ bool has(const std::string& line, const std::string& fragment) {
     return line.find(fragment) != std::string::npos;
 }
 
-TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysToTheBasement) {
-    const Lines trace = runScript("Floor2", "Floor2.input", 12);
+TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysAndTheCageToTheBasement) {
+    const Lines trace = runScript("Floor2", "Floor2.input", 14);
     const Lines inOrder = {
         R"("ev":"story.start","object":"FloorCaptions")",
         R"("ev":"object.active","name":"Line0","active":true)",
         R"("ev":"object.active","name":"PostLocked","active":true)",
+        R"("ev":"object.active","name":"ChartNote","active":true)",
         R"("ev":"object.active","name":"PostKey","active":false)",
         R"("ev":"clip.play","object":"Rectangle078","clip":"policeDoor")",
         R"("ev":"object.destroyed","name":"PostDoorLock")",
         R"("ev":"object.active","name":"RadioCaption","active":true)",
         R"("ev":"camera.effects","camera":"FirstPersonCharacter","blur":0.8,"vignette":0.603)",
+        R"("ev":"gui.button","label":"2")",
+        R"("ev":"gui.button","label":"4")",
+        R"("ev":"object.active","name":"CageLock","active":false)",
+        R"("ev":"clip.play","object":"EvidenceCage","clip":"passwordGate")",
         R"("ev":"object.active","name":"BasementKey","active":false)",
         R"("ev":"clip.play","object":"CeilingBoard","clip":"woodDrop")",
         R"("ev":"object.active","name":"Barricade","active":true)",
@@ -157,7 +163,7 @@ TEST_F(SecondFloor, TheBasementDoorStaysLockedWithoutItsKeyAndLeadsToTheSecondMe
         << "the locked panel stays up while the player is there";
     EXPECT_FALSE(traced(R"("ev":"scene.request")", from));
 
-    teleport({-5.4f, 1, 19.6f});  // the post's desk (the teleport goes past its door)
+    teleport({-6.5f, 1, 24.8f});  // the evidence closet (the teleport goes past its door and cage)
     holdE();
     ASSERT_FALSE(byId("basementKey")->activeSelf());
 
@@ -168,6 +174,40 @@ TEST_F(SecondFloor, TheBasementDoorStaysLockedWithoutItsKeyAndLeadsToTheSecondMe
     EXPECT_TRUE(traced(R"("ev":"scene.request","name":"Past2")", from));
     world.frames(1);
     EXPECT_EQ(world.scene().name(), "Past2");
+}
+
+TEST_F(SecondFloor, TheEvidenceCageHoldsThePlayerOutUntilTheChartsCodeIsTypedAndAWrongDigitNeedsClear) {
+    const engine::Vec3 shut = byId("cageGrid")->transform().position();
+    EXPECT_LT(glm::length(shut - engine::Vec3(-6.5f, 1.1f, 23.0f)), 0.01f)
+        << "the cage door fills the doorway";
+    teleport({-6.5f, 1, 22.2f});
+    walk(0, 1, 1.5);  // straight at the cage
+    EXPECT_LT(playerAt().z, 23.0f) << "the shut cage holds the player in the post";
+    EXPECT_TRUE(byId("basementKey")->activeSelf());
+
+    teleport({-6.5f, 1, 22.2f});
+    pressE();  // the keypad
+    const std::size_t from = world.trace().size();
+    for (const char* digit : {"9", "2", "7", "4"}) {
+        world.input().click(digit);
+        world.frames(2);
+    }
+    EXPECT_FALSE(traced(R"("clip":"passwordGate")", from)) << "one wrong digit spoils the code";
+    EXPECT_TRUE(byId("cageBlock")->activeSelf());
+    for (const char* key : {"clear", "2", "7", "4"}) {
+        world.input().click(key);
+        world.frames(2);
+    }
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"EvidenceCage","clip":"passwordGate")", from));
+    EXPECT_FALSE(byId("cageBlock")->activeSelf());
+    world.seconds(1.3);
+    const engine::Vec3 grid = byId("cageGrid")->transform().position();
+    EXPECT_GT(glm::length(grid - engine::Vec3(-6.5f, 1.1f, 23.0f)), 1.0f) << "the cage door swung open";
+    walk(0, 1, 1.5);
+    EXPECT_GT(playerAt().z, 23.8f) << "into the closet, where the basement key is";
+    holdE();
+    EXPECT_FALSE(byId("basementKey")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
 }
 
 TEST_F(SecondFloor, TheRadiosSwimmingViewFollowsThePlayerInAndOutAndItsVoiceGoesAfterFiveSeconds) {
