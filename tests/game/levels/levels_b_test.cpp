@@ -237,6 +237,33 @@ TEST_F(SecondFloor, TheRadiosSwimmingViewFollowsThePlayerInAndOutAndItsVoiceGoes
     EXPECT_EQ(world.errors(), 0);
 }
 
+TEST_F(SecondFloor, TheWayFromTheLandingToTheNursesStationAndTheBasementDoorIsOpenOnFoot) {
+    struct Leg {
+        const char* what;
+        engine::Vec3 from;
+        float x, z;  // the stick
+        double seconds;
+        bool (*arrived)(engine::Vec3);
+    };
+    const Leg legs[] = {
+        {"down the corridor past the police post",
+         {0, 1, 1.5f},
+         0,
+         1,
+         6.0,
+         [](engine::Vec3 p) { return p.z > 18.0f; }},
+        {"into the nurses' station", {0, 1, 8}, 1, 0, 1.5, [](engine::Vec3 p) { return p.x > 3.0f; }},
+        {"to the basement door", {1.4f, 1, 27}, 0, 1, 1.5, [](engine::Vec3 p) { return p.z > 29.8f; }},
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        teleport(leg.from);
+        walk(leg.x, leg.z, leg.seconds);
+        EXPECT_TRUE(leg.arrived(playerAt())) << playerAt().x << ", " << playerAt().z;
+    }
+    EXPECT_EQ(world.errors(), 0);
+}
+
 TEST_F(SecondFloor, TheBurningBoardBlocksHalfTheCorridorAndLeavesAWayPastOnTheRight) {
     teleport({0.5f, 1, 25.5f});
     EXPECT_TRUE(byId("fire")->activeSelf());
