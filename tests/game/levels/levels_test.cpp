@@ -174,6 +174,20 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_1B")",
          R"("ev":"scene.request","name":"Past2")",
      }},
+    {"Past3",
+     "Past3.input",
+     12,
+     {"Past3", "Past3_After"},
+     {
+         R"("ev":"object.active","name":"MoonCaption","active":true)",
+         R"("ev":"log","level":"info","msg":"Hit Enemy")",
+         R"("ev":"object.active","name":"AltarLight","active":true)",
+         R"("ev":"particles.play","object":"GhostBurst")",
+         R"("ev":"object.destroyed","name":"Spirit")",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_ad1")",
+         R"("ev":"scene.request","name":"Past3_After")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -403,6 +417,29 @@ TEST_F(Level, TheFirstFloorsGlassDoorsStopThePlayerUntilTheKeyCardOpensThem) {
     world.frames(2);
     EXPECT_EQ(byId("glassBlocker"), nullptr);
     EXPECT_GT(walkThrough(), 24.5f) << "through the open doors into the ward corridor";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheCemeterysSpiritTakesThreeStrokesOfTheFanAndItsOpenGraveStartsTheCemeteryAgain) {
+    start("Past3");
+    teleport({0, 1, 21});
+    for (int stroke = 1; stroke <= 3; ++stroke) {
+        SCOPED_TRACE(stroke);
+        EXPECT_FALSE(byId("altarLight")->activeSelf()) << "the altar is dark while the spirit is there";
+        world.input().tapButton("E");
+        world.seconds(0.5);
+    }
+    EXPECT_TRUE(byId("altarLight")->activeSelf());
+    world.seconds(1.0);
+    EXPECT_EQ(byId("ghost"), nullptr) << "gone a second after the last stroke";
+
+    const std::size_t from = world.trace().size();
+    teleport({-7, 1, 14.8f});  // into the open grave
+    world.seconds(1.2);
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past3")", from))
+        << "the fall's fade starts the cemetery again";
+    ASSERT_NE(byId("ghost"), nullptr);
+    EXPECT_FALSE(byId("altarLight")->activeSelf());
     EXPECT_EQ(world.errors(), 0);
 }
 
