@@ -222,6 +222,26 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d2d3")",
          R"("ev":"scene.request","name":"Past3_After3")",
      }},
+    {"Past3_After3",
+     "Past3_After3.input",
+     489,
+     {"Past3_After3", "Past3_After4"},
+     {
+         R"("ev":"object.active","name":"SelectMenu","active":true)",
+         R"("ev":"story.start","object":"ThroneZone")",
+         R"("ev":"camera.view","camera":"StoryCamera")",
+         R"("ev":"clip.play","object":"CameraRig","clip":"Camera2")",
+         R"("ev":"animator.set","object":"Child","param":"Head","value":true)",
+         R"("ev":"clip.play","object":"KingRig","clip":"ghostKing")",
+         R"("ev":"clip.play","object":"KingRig","clip":"ghostKing2")",
+         R"("ev":"object.active","name":"MemoryRoom","active":true)",
+         R"("ev":"object.active","name":"Picture","active":true)",
+         R"("ev":"object.active","name":"Dawn","active":true)",
+         R"("ev":"object.active","name":"c84","active":true)",
+         R"("ev":"clip.play","object":"EndingText","clip":"oneEndingText")",
+         R"("ev":"object.active","name":"Continue","active":true)",
+         R"("ev":"scene.request","name":"Past3_After4")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -474,6 +494,22 @@ TEST_F(Level, TheCemeterysSpiritTakesThreeStrokesOfTheFanAndItsOpenGraveStartsTh
         << "the fall's fade starts the cemetery again";
     ASSERT_NE(byId("ghost"), nullptr);
     EXPECT_FALSE(byId("altarLight")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheKingsThroneOffersItsStoryOnlyInItsZoneAndLeaveGoesOnToTheFourthDream) {
+    start("Past3_After3");
+    teleport({0, 1, 12});
+    world.input().tapButton("E");
+    world.frames(2);
+    EXPECT_FALSE(byId("select")->activeSelf()) << "E away from the throne offers nothing";
+    teleport({0, 1, 22});
+    world.input().tapButton("E");
+    world.frames(2);
+    ASSERT_TRUE(byId("select")->activeSelf());
+    world.input().tapButton("exit");
+    world.frames(2);
+    EXPECT_EQ(world.scene().name(), "Past3_After4");
     EXPECT_EQ(world.errors(), 0);
 }
 
