@@ -242,6 +242,20 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"object.active","name":"Continue","active":true)",
          R"("ev":"scene.request","name":"Past3_After4")",
      }},
+    {"Past3_After4",
+     "Past3_After4.input",
+     13,
+     {"Past3_After4", "Past3_After5"},
+     {
+         R"("ev":"clip.play","object":"couldOpen","clip":"japanDoor")",
+         R"("ev":"object.active","name":"ShojiCaption","active":true)",
+         R"("ev":"object.active","name":"Shadow","active":true)",
+         R"("ev":"object.active","name":"ClosetDoor","active":false)",
+         R"("ev":"object.active","name":"ClosetDoor","active":true)",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d4d5")",
+         R"("ev":"scene.request","name":"Past3_After5")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -510,6 +524,27 @@ TEST_F(Level, TheKingsThroneOffersItsStoryOnlyInItsZoneAndLeaveGoesOnToTheFourth
     world.input().tapButton("exit");
     world.frames(2);
     EXPECT_EQ(world.scene().name(), "Past3_After4");
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheShadowOfTheFourthDreamCatchesThePlayerInTheOpenAndSpaceDreamsTheHouseAgain) {
+    start("Past3_After4");
+    teleport({0, 1, 12.5f});
+    world.input().tapButton("EE");
+    world.seconds(1.5);
+    teleport({0, 1, 16.5f});
+    ASSERT_TRUE(byId("shadow")->activeSelf());
+    const std::size_t from = world.trace().size();
+    teleport({4.6f, 1, 30});  // right in front of it
+    world.seconds(2.5);
+    EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"KillCamera")", from));
+    ASSERT_TRUE(byId("gameOver")->activeSelf())
+        << "two seconds after it was shown, its touch shows the display";
+    world.input().tapKey(engine::Key::Space);
+    world.seconds(1.2);
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_D4")", from));
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past3_After4")", from)) << "the house is dreamed again";
+    EXPECT_FALSE(byId("shadow")->activeSelf());
     EXPECT_EQ(world.errors(), 0);
 }
 
