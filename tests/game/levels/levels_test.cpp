@@ -256,6 +256,20 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d4d5")",
          R"("ev":"scene.request","name":"Past3_After5")",
      }},
+    {"Past3_After5",
+     "Past3_After5.input",
+     12,
+     {"Past3_After5", "Past3_After6"},
+     {
+         R"("ev":"clip.play","object":"Open1","clip":"Open1")",
+         R"("ev":"clip.play","object":"Open2","clip":"Open2")",
+         R"("ev":"object.active","name":"GateCaption","active":true)",
+         R"("ev":"trigger.enter","trigger":"CourtZone","other":"Player")",
+         R"("ev":"object.active","name":"Sentinel","active":true)",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d5d6")",
+         R"("ev":"scene.request","name":"Past3_After6")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -545,6 +559,25 @@ TEST_F(Level, TheShadowOfTheFourthDreamCatchesThePlayerInTheOpenAndSpaceDreamsTh
     EXPECT_TRUE(traced(R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_D4")", from));
     EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Past3_After4")", from)) << "the house is dreamed again";
     EXPECT_FALSE(byId("shadow")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheTempleGateHoldsThePlayerOutUntilEEOpensItsLeaves) {
+    start("Past3_After5");
+    auto walkIn = [&] {
+        byId("player")->transform().setPosition({0, 1, 18.5f});
+        world.frames(2);
+        world.input().setAxis("Vertical", 1);
+        world.seconds(1.5);
+        world.input().setAxis("Vertical", 0);
+        world.frames(1);
+        return byId("player")->transform().position().z;
+    };
+    EXPECT_LT(walkIn(), 19.8f) << "the closed gate stops the player";
+    world.input().tapButton("EE");
+    world.seconds(1.8);
+    EXPECT_GT(walkIn(), 21.f) << "the leaves turned on their hinges and the way is open";
+    EXPECT_TRUE(byId("sentinel")->activeSelf());
     EXPECT_EQ(world.errors(), 0);
 }
 
