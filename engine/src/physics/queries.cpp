@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -210,6 +214,26 @@ bool overlaps(Body& a, Body& b) {
 
 // ---- rays ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Lane-wise min and max, as std::min and std::max give them.
+Lanes laneMin(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+Lanes laneMax(Lanes a, Lanes b) {
+    return a < b ? b : a;
+}
+// One bit a lane, lane 0 lowest.
+unsigned laneBits(LaneMask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
+}
+
+}  // namespace
+
 struct RayQuery {
     btVector3 from, dir, inv;
     /// Axes the ray runs parallel to (no component along them): it meets a box only inside its slab.
@@ -220,37 +244,69 @@ struct RayQuery {
     btScalar maxDist;
     /// How far the ray still reaches: its length, then the distance of the nearest hit so far.
     btScalar lim;
-    std::optional<Hit> best;
+    /// The nearest hit so far. When it is an unrotated box of the static items, `boxItem` names its lane
+    /// and `best` is filled in at the end: most such hits are soon replaced by nearer ones.
+    bool have = false;
+    int boxItem = -1;
+    Hit best;
+    const World::RayBlock* blocks = nullptr;
+    Body* const* bodies = nullptr;
+
     btScalar limit() const { return lim; }
-    void test(Body* b) {
-        if (b == ignore || !(b->bit() & mask) || (!triggers && b->role == Role::Trigger)) return;
-        if (b->kind == Collider::Shape::Box && b->axisAligned) return testAlignedBox(b);
-        if (enter(b->aabbMin, b->aabbMax) > lim) return;
-        if (auto h = rayBody(*b, from, dir, lim); h && (!best || h->fraction < best->fraction)) {
-            best = h;
-            lim = h->fraction;
-        }
+    void take(const Hit& h) {
+        best = h;
+        lim = h.fraction;
+        have = true;
+        boxItem = -1;
     }
-    // An unrotated box is its own bounding box: the slab test with the ray's inverse direction is exact.
-    // Boxes are closed, as in rayBox: a ray along a face's plane meets the box, one starting inside or
-    // on a face does not hit it; of two hits at the same distance the first found stays. Branch-free
-    // up to the hit, since most boxes a ray is tried against it misses.
-    void testAlignedBox(Body* b) {
-        btScalar t0 = 0, t1 = lim, near[3];
+    // Slab test of the ray against a box within `lim`: t0 is the entry distance (0 when the origin is
+    // inside), and the ray meets the box when t0 <= t1. Closed boxes: a ray in the plane of a face
+    // enters it. near[] are the entry distances per axis, for the normal.
+    bool slab(const btScalar* lo, const btScalar* hi, btScalar& t0, btScalar& t1, btScalar* near) const {
+        t0 = 0;
+        t1 = lim;
         for (int i = 0; i < 3; ++i) {
-            const btScalar lo = b->segA[i] - b->half[i], hi = b->segA[i] + b->half[i];
             if (parallel[i]) {
-                if (from[i] < lo || from[i] > hi) return;
+                if (from[i] < lo[i] || from[i] > hi[i]) return false;
                 near[i] = -BT_LARGE_FLOAT;
                 continue;
             }
-            const btScalar a = (lo - from[i]) * inv[i], c = (hi - from[i]) * inv[i];
+            const btScalar a = (lo[i] - from[i]) * inv[i], c = (hi[i] - from[i]) * inv[i];
             near[i] = std::min(a, c);
             t0 = std::max(t0, near[i]);
             t1 = std::min(t1, std::max(a, c));
         }
-        // t0 == 0: the origin is inside (or on a face), or the box lies behind it.
-        if (!(t0 > 0) || t0 > t1 || (best && t0 >= best->fraction)) return;
+        return true;
+    }
+    // The same on four boxes at once (per axis, one box a lane): the lanes the ray enters within `lim`.
+    unsigned slabs(const Lanes* lo, const Lanes* hi, Lanes& t0) const {
+        Lanes t1 = {lim, lim, lim, lim};
+        t0 = Lanes{0, 0, 0, 0};
+        LaneMask out = {0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            const btScalar f = from[i];
+            if (parallel[i]) {
+                out |= (f < lo[i]) | (f > hi[i]);
+                continue;
+            }
+            const Lanes a = (lo[i] - f) * inv[i], c = (hi[i] - f) * inv[i];
+            t0 = laneMax(t0, laneMin(a, c));
+            t1 = laneMin(t1, laneMax(a, c));
+        }
+        return laneBits((t0 <= t1) & ~out);
+    }
+    // Entry distance of the ray into a box, or a value past `lim` on a miss.
+    btScalar enter(const btScalar* lo, const btScalar* hi) const {
+        btScalar t0, t1, near[3];
+        if (!slab(lo, hi, t0, t1, near)) return BT_LARGE_FLOAT;
+        return t0 <= t1 ? t0 : BT_LARGE_FLOAT;
+    }
+    btScalar enter(const btVector3& mn, const btVector3& mx) const { return enter(&mn[0], &mx[0]); }
+    // A hit on an unrotated box at t0 counts when the origin is outside it (t0 == 0: inside, on a face or
+    // the box behind), and when it is nearer than the best so far: of two hits at the same distance the
+    // first found stays.
+    bool boxHit(btScalar t0) const { return t0 > 0 && (!have || t0 < lim); }
+    Hit boxHitAt(Body* b, btScalar t0, const btScalar* near) const {
         const int axis = near[0] == t0 ? 0 : near[1] == t0 ? 1 : 2;
         Hit h;
         h.body = b;
@@ -258,52 +314,109 @@ struct RayQuery {
         h.normal = btVector3(0, 0, 0);
         h.normal[axis] = dir[axis] > 0 ? -1 : 1;
         h.point = from + dir * t0;
-        best = h;
-        lim = t0;
+        return h;
     }
-    // Entry distance of the ray into a box (slab test), or a value past `lim` on a miss. Closed boxes:
-    // a ray in the plane of a face still enters (the exact tests decide).
-    btScalar enter(const btVector3& mn, const btVector3& mx) const {
-        btScalar t0 = 0, t1 = lim;
-        for (int i = 0; i < 3; ++i) {
-            if (parallel[i]) {
-                if (from[i] < mn[i] || from[i] > mx[i]) return BT_LARGE_FLOAT;
-                continue;
+    void exact(Body* b) {
+        if (auto h = rayBody(*b, from, dir, lim); h && (!have || h->fraction < lim)) take(*h);
+    }
+    // Four of the static items, in lane order: filters and boxes from the block alone, the collider only
+    // for a shape its box does not decide.
+    void testBlock(int k) {
+        const World::RayBlock& b = blocks[k];
+        Lanes t0;
+        unsigned m = slabs(b.lo, b.hi, t0);
+        m &= laneBits((b.bit & static_cast<std::int32_t>(mask)) != 0);
+        if (!triggers) m &= ~unsigned(b.trigger);
+        for (; m; m &= m - 1) {
+            const int lane = __builtin_ctz(m), item = 4 * k + lane;
+            if (ignore && bodies[item] == ignore) continue;
+            const btScalar t = t0[lane];
+            if (b.exact >> lane & 1) {
+                if (!boxHit(t)) continue;
+                lim = t;
+                have = true;
+                boxItem = item;
+            } else if (t <= lim) {
+                exact(bodies[item]);
             }
-            const btScalar a = (mn[i] - from[i]) * inv[i], c = (mx[i] - from[i]) * inv[i];
-            t0 = std::max(t0, std::min(a, c));
-            t1 = std::min(t1, std::max(a, c));
         }
-        return t0 <= t1 ? t0 : BT_LARGE_FLOAT;
+    }
+    // A collider that moves: read from its body.
+    void test(Body* b) {
+        if (b == ignore || !(b->bit() & mask) || (!triggers && b->role == Role::Trigger)) return;
+        if (b->kind == Collider::Shape::Box && b->axisAligned) {
+            // An unrotated box is its own bounding box: the slab test is exact.
+            const btVector3 lo = b->segA - b->half, hi = b->segA + b->half;
+            btScalar t0, t1, near[3];
+            if (slab(&lo[0], &hi[0], t0, t1, near) && t0 <= t1 && boxHit(t0)) take(boxHitAt(b, t0, near));
+            return;
+        }
+        if (enter(b->aabbMin, b->aabbMax) > lim) return;
+        exact(b);
+    }
+    std::optional<Hit> result() {
+        if (!have) return std::nullopt;
+        if (boxItem >= 0) {
+            const World::RayBlock& b = blocks[boxItem / 4];
+            const int lane = boxItem % 4;
+            btScalar lo[3], hi[3], t0, t1, near[3];
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = b.lo[i][lane];
+                hi[i] = b.hi[i][lane];
+            }
+            slab(lo, hi, t0, t1, near);
+            best = boxHitAt(bodies[boxItem], t0, near);
+        }
+        return best;
     }
 };
 
-int World::buildBvh(int first, int count) {
-    const int me = static_cast<int>(bvh_.size());
-    bvh_.push_back({});
-    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn, cmn = mn, cmx = mx;
+int World::addBlock(Body* const* items, int count) {
+    RayBlock k;
+    for (int i = 0; i < 3; ++i) {
+        k.lo[i] = Lanes{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+        k.hi[i] = -k.lo[i];
+    }
+    k.bit = LaneMask{0, 0, 0, 0};
+    for (int l = 0; l < count; ++l) {
+        const Body& b = *items[l];
+        const bool exact = b.kind == Collider::Shape::Box && b.axisAligned;
+        // An unrotated box is its own bounding box (Bullet's box has a margin on top).
+        const btVector3 lo = exact ? b.segA - b.half : b.aabbMin, hi = exact ? b.segA + b.half : b.aabbMax;
+        for (int i = 0; i < 3; ++i) {
+            k.lo[i][l] = lo[i];
+            k.hi[i][l] = hi[i];
+        }
+        k.bit[l] = static_cast<std::int32_t>(b.bit());
+        k.exact |= std::uint8_t(exact << l);
+        k.trigger |= std::uint8_t((b.role == Role::Trigger) << l);
+    }
+    rayBlocks_.push_back(k);
+    for (int l = 0; l < 4; ++l) rayBodies_.push_back(l < count ? items[l] : nullptr);
+    return static_cast<int>(rayBlocks_.size()) - 1;
+}
+
+World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, btVector3& mx) {
+    rayDepth_ = std::max(rayDepth_, depth);
+    mn = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    mx = -mn;
+    btVector3 cmn = mn, cmx = mx;
     for (int i = first; i < first + count; ++i) {
-        Body* b = bvhItems_[i];
+        Body* b = rayOrder_[i];
         mn.setMin(b->aabbMin);
         mx.setMax(b->aabbMax);
         const btVector3 c = (b->aabbMin + b->aabbMax) * 0.5f;
         cmn.setMin(c);
         cmx.setMax(c);
     }
-    bvh_[me].mn = mn;
-    bvh_[me].mx = mx;
-    if (count <= 4) {
-        bvh_[me].first = first;
-        bvh_[me].count = count;
-        return me;
-    }
+    if (count <= 4) return {addBlock(rayOrder_.data() + first, count), count};
     // Binned surface-area split: the cut that makes rays touch the fewest boxes on average.
     constexpr int kBins = 12;
     auto area = [](const btVector3& a, const btVector3& b) {
         const btVector3 e = (b - a).absolute();
         return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
     };
-    auto begin = bvhItems_.begin() + first, end = begin + count;
+    auto begin = rayOrder_.begin() + first, end = begin + count;
     int bestAxis = -1, bestBin = 0;
     btScalar bestCost = area(mn, mx) * count;
     for (int axis = 0; axis < 3; ++axis) {
@@ -361,18 +474,29 @@ int World::buildBvh(int first, int count) {
             return a->aabbMin[axis] + a->aabbMax[axis] < b->aabbMin[axis] + b->aabbMax[axis];
         });
     }
-    const int l = buildBvh(first, left);
-    const int r = buildBvh(first + left, count - left);
-    bvh_[me].first = l;
-    bvh_[me].right = r;
-    return me;
+    const int me = static_cast<int>(rayNodes_.size());
+    rayNodes_.emplace_back();
+    btVector3 lmn, lmx, rmn, rmx;
+    const RayRef l = buildBvh(first, left, depth + 1, lmn, lmx);
+    const RayRef r = buildBvh(first + left, count - left, depth + 1, rmn, rmx);
+    RayNode& node = rayNodes_[me];
+    for (int i = 0; i < 3; ++i) {
+        node.lo[i] = Lanes{lmn[i], rmn[i], BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+        node.hi[i] = Lanes{lmx[i], rmx[i], -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    }
+    node.child[0] = l;
+    node.child[1] = r;
+    return {me, 0};
 }
 
 void World::rebuildBvh() {
     bvhDirty_ = false;
-    bvh_.clear();
-    bvhItems_.clear();
-    bvhBig_.clear();
+    rayBlocks_.clear();
+    rayBodies_.clear();
+    rayNodes_.clear();
+    rayRoot_ = {};
+    rayBig_ = 0;
+    rayDepth_ = 0;
     btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
     std::vector<Body*> all;
     for (auto& b : bodies_)
@@ -383,35 +507,58 @@ void World::rebuildBvh() {
         }
     if (all.empty()) return;
     const btScalar big = (mx - mn)[(mx - mn).maxAxis()] * 0.25f;
-    for (Body* b : all) {
+    auto isBig = [&](Body* b) {
         const btVector3 e = b->aabbMax - b->aabbMin;
-        (e[e.maxAxis()] > big && all.size() > 8 ? bvhBig_ : bvhItems_).push_back(b);
+        return e[e.maxAxis()] > big && all.size() > 8;
+    };
+    rayOrder_.clear();
+    for (Body* b : all)
+        if (isBig(b)) rayOrder_.push_back(b);
+    const int nBig = static_cast<int>(rayOrder_.size());
+    for (int i = 0; i < nBig; i += 4) addBlock(rayOrder_.data() + i, std::min(4, nBig - i));
+    rayBig_ = static_cast<int>(rayBlocks_.size());
+    rayOrder_.clear();
+    for (Body* b : all)
+        if (!isBig(b)) rayOrder_.push_back(b);
+    if (!rayOrder_.empty()) {
+        btVector3 rmn, rmx;
+        rayRoot_ = buildBvh(0, static_cast<int>(rayOrder_.size()), 0, rmn, rmx);
+        for (int i = 0; i < 3; ++i) {
+            rayRootLo_[i] = rmn[i];
+            rayRootHi_[i] = rmx[i];
+        }
     }
-    if (!bvhItems_.empty()) buildBvh(0, static_cast<int>(bvhItems_.size()));
+    // A walk holds at most one waiting sibling per level below the node it is in.
+    rayStack_.assign(static_cast<std::size_t>(rayDepth_) + 2, {});
 }
 
 void World::rayBvh(RayQuery& q) {
-    for (Body* b : bvhBig_) q.test(b);
-    if (bvh_.empty()) return;
-    bvhStack_.clear();
-    if (q.enter(bvh_[0].mn, bvh_[0].mx) <= q.limit()) bvhStack_.push_back(0);
-    while (!bvhStack_.empty()) {
-        const BvhNode& n = bvh_[bvhStack_.back()];
-        bvhStack_.pop_back();
-        if (n.count > 0) {
-            for (int i = n.first; i < n.first + n.count; ++i) q.test(bvhItems_[i]);
+    q.blocks = rayBlocks_.data();
+    q.bodies = rayBodies_.data();
+    for (int k = 0; k < rayBig_; ++k) q.testBlock(k);
+    if (rayRoot_.count == 0 && rayNodes_.empty()) return;
+    if (q.enter(rayRootLo_, rayRootHi_) > q.limit()) return;
+    RayRef* const stack = rayStack_.data();
+    int top = 0;
+    stack[top++] = rayRoot_;
+    while (top > 0) {
+        const RayRef ref = stack[--top];
+        if (ref.count > 0) {
+            q.testBlock(ref.first);
             continue;
         }
-        const int l = n.first, r = n.right;
-        const btScalar tl = q.enter(bvh_[l].mn, bvh_[l].mx), tr = q.enter(bvh_[r].mn, bvh_[r].mx);
+        const RayNode& n = rayNodes_[ref.first];
+        Lanes t;
+        const unsigned in = q.slabs(n.lo, n.hi, t);
+        const btScalar tl = in & 1 ? t[0] : BT_LARGE_FLOAT, tr = in & 2 ? t[1] : BT_LARGE_FLOAT;
         const btScalar lim = q.limit();
         // Nearer child on top of the stack, so hits found there prune the farther one.
         if (tl <= tr) {
-            if (tr <= lim) bvhStack_.push_back(r);
-            if (tl <= lim) bvhStack_.push_back(l);
+            if (tr <= lim) stack[top++] = n.child[1];
+            if (tl <= lim) stack[top++] = n.child[0];
         } else {
-            if (tl <= lim) bvhStack_.push_back(l);
-            if (tr <= lim) bvhStack_.push_back(r);
+            if (tl <= lim) stack[top++] = n.child[0];
+            if (tr <= lim) stack[top++] = n.child[1];
         }
     }
 }
@@ -438,7 +585,7 @@ std::optional<Hit> World::raycast(const btVector3& from, const btVector3& dirIn,
     // What moves (bodies, capsules, agents' colliders) is few: tested one by one.
     for (Body* m : movers_)
         if (q.enter(m->aabbMin, m->aabbMax) <= q.limit()) q.test(m);
-    return q.best;
+    return q.result();
 }
 
 namespace {

@@ -34,6 +34,10 @@ inline Quat quat(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
 }
 
+/// Four floats, and four lane masks (0 or -1), for tests on four boxes at once.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));
+
 /// What a collider is in the world.
 enum class Role : std::uint8_t {
     Static,      // non-trigger, no rigid body: a Bullet collision object of its own
@@ -148,13 +152,28 @@ public:
     Body* bodyOf(const btCollisionObject* o, int childIndex) const;
 
 private:
-    struct BvhNode {
-        btVector3 mn, mx;
-        int first = 0;  // leaf: first item; inner: left child
-        int right = 0;  // inner: right child
-        int count = 0;  // leaf when > 0
+    friend struct RayQuery;
+    /// Four static colliders or triggers side by side, one a lane, so a ray tests them in one go and
+    /// reads no Body: per axis their boxes (the collider itself for an unrotated box, else its bounding
+    /// box), their layer bits (0 for an empty lane) and which lanes are triggers and exact boxes.
+    struct RayBlock {
+        Lanes lo[3], hi[3];
+        LaneMask bit;
+        std::uint8_t exact = 0;  // lanes whose box is the collider: the slab test alone decides
+        std::uint8_t trigger = 0;
     };
-    int buildBvh(int first, int count);
+    /// A child of a tree node: an inner node, or a leaf's block.
+    struct RayRef {
+        int first = 0;  // inner: node index; leaf: block index
+        int count = 0;  // leaf: lanes used; 0 for an inner node
+    };
+    /// An inner node; lanes 0 and 1 of its boxes are its children's.
+    struct RayNode {
+        Lanes lo[3], hi[3];
+        RayRef child[2];
+    };
+    RayRef buildBvh(int first, int count, int depth, btVector3& mn, btVector3& mx);
+    int addBlock(Body* const* bodies, int count);
     void rebuildBvh();
     void rayBvh(struct RayQuery& q);
     struct Pair {
@@ -189,13 +208,18 @@ private:
     bool dirty_ = false;
     int dynamicCount_ = 0;
     std::vector<Pair> pairs_, next_;
-    // Static colliders and static triggers for rays: a bounding-volume tree walked front to back.
-    std::vector<BvhNode> bvh_;
-    std::vector<Body*> bvhItems_;
-    /// Colliders as big as a good part of the scene (floors, outer walls): tested first by every ray, so
-    /// their hit bounds the tree walk, and kept out of the tree so its boxes stay tight.
-    std::vector<Body*> bvhBig_;
-    std::vector<int> bvhStack_;
+    // Static colliders and static triggers for rays. Colliders as big as a good part of the scene (floors,
+    // outer walls) come first and are tested by every ray, so their hit bounds the tree walk; they stay
+    // out of the tree so its boxes stay tight. The rest are walked front to back in a bounding-volume tree.
+    std::vector<Body*> rayOrder_;  // while building: the items, partitioned by the tree
+    std::vector<RayBlock> rayBlocks_;
+    std::vector<Body*> rayBodies_;  // the collider in each lane of each block (nullptr: empty)
+    int rayBig_ = 0;                // blocks [0, rayBig_) hold the big ones
+    std::vector<RayNode> rayNodes_;
+    RayRef rayRoot_;
+    btScalar rayRootLo_[3] = {}, rayRootHi_[3] = {};
+    int rayDepth_ = 0;
+    std::vector<RayRef> rayStack_;
     bool bvhDirty_ = true;
 };
 

@@ -213,9 +213,10 @@ namespace {
 
 // Unrotated boxes take a slab test of their own in ray casts; a box turned a quarter about Y with its
 // size swapped is the same solid but goes through the oriented-box test. Both must give the same hit,
-// and the hit the geometry says.
+// and the hit the geometry says, wherever the box sits: in the tree of static colliders, among the big
+// ones every ray tests first, or on a body that moves.
 TEST_F(Queries, UnrotatedBoxGivesTheSameHitsAsTheSameBoxTurned) {
-    constexpr int kPlainLayer = 8, kTurnedLayer = 9;
+    constexpr int kPlainLayer = 8, kTurnedLayer = 9, kFillerLayer = 10;
     // Both fill x 0..2, y 1.5..2.5, z 1..5.
     GameObject& plain = box("Plain", {1, 2, 3}, {2, 1, 4});
     plain.getComponent<BoxCollider>()->setLayer(kPlainLayer);
@@ -256,28 +257,44 @@ TEST_F(Queries, UnrotatedBoxGivesTheSameHitsAsTheSameBoxTurned) {
         {"max length just reaching it", {-5, 2, 3}, {1, 0, 0}, 5.1f, true, 5, {-1, 0, 0}},
         {"pointing away", {-5, 2, 3}, {-1, 0, 0}, kInfinity, false, 0, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto a = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kPlainLayer);
-        auto b = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kTurnedLayer);
-        ASSERT_EQ(a.has_value(), c.hits);
-        ASSERT_EQ(b.has_value(), c.hits);
-        if (!c.hits) continue;
-        EXPECT_EQ(a->gameObject, &plain);
-        EXPECT_EQ(b->gameObject, &turned);
-        EXPECT_NEAR(a->distance, b->distance, 1e-4);
-        EXPECT_NEAR(glm::length(a->point - b->point), 0.f, 1e-4);
-        EXPECT_NEAR(glm::length(a->normal - b->normal), 0.f, 1e-4);
-        EXPECT_NEAR(glm::length(a->point - (c.origin + glm::normalize(c.dir) * a->distance)), 0.f, 1e-4);
-        if (c.distance < 0) continue;
-        EXPECT_NEAR(a->distance, c.distance, 1e-4);
-        EXPECT_NEAR(glm::length(a->normal - c.normal), 0.f, 1e-4);
-    }
-    // Both layers in one query: the two paths side by side still give the face's hit.
-    const LayerMask both = (LayerMask(1) << kPlainLayer) | (LayerMask(1) << kTurnedLayer);
-    auto first = physics().raycast({-5, 2, 3}, {1, 0, 0}, kInfinity, both);
-    ASSERT_TRUE(first);
-    EXPECT_NEAR(first->distance, 5.f, 1e-4);
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto a = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kPlainLayer);
+            auto b = physics().raycast(c.origin, c.dir, c.maxDistance, LayerMask(1) << kTurnedLayer);
+            ASSERT_EQ(a.has_value(), c.hits);
+            ASSERT_EQ(b.has_value(), c.hits);
+            if (!c.hits) continue;
+            EXPECT_EQ(a->gameObject, &plain);
+            EXPECT_EQ(b->gameObject, &turned);
+            EXPECT_NEAR(a->distance, b->distance, 1e-4);
+            EXPECT_NEAR(glm::length(a->point - b->point), 0.f, 1e-4);
+            EXPECT_NEAR(glm::length(a->normal - b->normal), 0.f, 1e-4);
+            EXPECT_NEAR(glm::length(a->point - (c.origin + glm::normalize(c.dir) * a->distance)), 0.f, 1e-4);
+            if (c.distance < 0) continue;
+            EXPECT_NEAR(a->distance, c.distance, 1e-4);
+            EXPECT_NEAR(glm::length(a->normal - c.normal), 0.f, 1e-4);
+        }
+        // Both layers in one query: the two paths side by side still give the face's hit.
+        const LayerMask both = (LayerMask(1) << kPlainLayer) | (LayerMask(1) << kTurnedLayer);
+        auto first = physics().raycast({-5, 2, 3}, {1, 0, 0}, kInfinity, both);
+        ASSERT_TRUE(first);
+        EXPECT_NEAR(first->distance, 5.f, 1e-4);
+    };
+    check("in the tree");
+    // Small colliders on a layer of their own, where the two boxes are: the boxes are now big for the
+    // scene and tested before its tree.
+    for (int i = 0; i < 8; ++i)
+        box("Filler", {1, 2, 1.25f + 0.5f * i}, {0.2f, 0.2f, 0.2f})
+            .getComponent<BoxCollider>()
+            ->setLayer(kFillerLayer);
+    world.frames(1);
+    check("among the big ones");
+    plain.addComponent<Rigidbody>().setKinematic(true);
+    turned.addComponent<Rigidbody>().setKinematic(true);
+    world.frames(1);
+    check("moving");
 }
 
 }  // namespace
@@ -357,7 +374,7 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
     auto component = [&] { return pick(rng) == 0 ? 0.f : u(rng); };
     const float reach[] = {kInfinity, 3.f, 12.f};
     int hits = 0;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         const Vec3 origin(u(rng), h(rng) * 1.2f, u(rng));
         Vec3 dir(component(), component() * 0.5f, component());
         if (glm::length(dir) < 1e-3f) dir = Vec3(0, -1, 0);
@@ -371,6 +388,9 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
             auto one = physics().raycast(origin, dir, maxDistance, LayerMask(1) << layer, triggers);
             if (!one) continue;
             EXPECT_EQ(one->gameObject, o);
+            if (triggers == QueryTriggers::Ignore) {
+                EXPECT_FALSE(one->collider->isTrigger());
+            }
             if (!nearest || one->distance < nearest->distance) {
                 second = nearest ? nearest->distance : kInfinity;
                 nearest = one;
@@ -389,8 +409,8 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
         EXPECT_NEAR(glm::length(got->normal - nearest->normal), 0.f, 1e-5);
     }
     // Most rays hit something, a good share of them miss: both sides are exercised.
-    EXPECT_GT(hits, 500);
-    EXPECT_LT(hits, 1400);
+    EXPECT_GT(hits, 2000);
+    EXPECT_LT(hits, 5600);
 }
 
 }  // namespace
