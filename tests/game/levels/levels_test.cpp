@@ -270,6 +270,23 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d5d6")",
          R"("ev":"scene.request","name":"Past3_After6")",
      }},
+    {"Past3_After6",
+     "Past3_After6.input",
+     37,
+     {"Past3_After6", "Floor1_After"},
+     {
+         R"("ev":"story.start","object":"LakeShoreZone")",
+         R"("ev":"camera.view","camera":"StoryCamera")",
+         R"("ev":"clip.play","object":"KingRig","clip":"kingUp")",
+         R"("ev":"object.active","name":"c6","active":true)",
+         R"("ev":"object.active","name":"Hound","active":true)",
+         R"("ev":"camera.view","camera":"FirstPersonCharacter")",
+         R"("ev":"object.active","name":"LastKey","active":false)",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"object.destroyed","name":"Hound")",
+         R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d6real")",
+         R"("ev":"scene.request","name":"Floor1_After")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -578,6 +595,21 @@ TEST_F(Level, TheTempleGateHoldsThePlayerOutUntilEEOpensItsLeaves) {
     world.seconds(1.8);
     EXPECT_GT(walkIn(), 21.f) << "the leaves turned on their hinges and the way is open";
     EXPECT_TRUE(byId("sentinel")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheDoorOfLightNeedsTheLastKeyAndTheBoatGoesToTheDreamAside) {
+    start("Past3_After6");
+    teleport({0, 1, 38.2f});
+    world.input().tapKey(engine::Key::E);
+    world.seconds(4.0);
+    EXPECT_FALSE(traced(R"("clip":"twirl")")) << "locked while the last key lies on its rock";
+    EXPECT_EQ(world.scene().name(), "Past3_After6");
+
+    teleport({7.2f, 1, 36});
+    world.input().tapButton("EE");
+    world.frames(2);
+    EXPECT_EQ(world.scene().name(), "Past3_After6_5");
     EXPECT_EQ(world.errors(), 0);
 }
 
