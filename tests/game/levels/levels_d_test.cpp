@@ -1,0 +1,166 @@
+// The hospital's last floors played through: the first floor later (Floor1_After), where the fan fights
+// the matron in the lobby while a crawler comes up the corridor. Each level's input script runs headless
+// from its start to its exit; in process, what a script does not show: the front doors that stay shut
+// until the matron falls, the crawler that turns away while the player hides and kills in the open.
+
+#include "levels_fixture.h"
+
+namespace {
+
+using levels_fixture::Lines;
+
+struct LevelDRun {
+    const char* scene;
+    const char* input;
+    double seconds;
+    Lines loaded;
+    /// Trace fragments that must appear in this order.
+    Lines events;
+};
+
+const LevelDRun kRuns[] = {
+    {"Floor1_After",
+     "Floor1_After.input",
+     12,
+     {"Floor1_After", "OutSide"},
+     {
+         R"("ev":"object.active","name":"ArrivalCaption","active":true)",
+         R"("ev":"object.active","name":"Matron","active":true)",
+         R"("ev":"object.active","name":"RedLamp","active":true)",
+         R"("ev":"object.active","name":"LobbyCaption","active":true)",
+         R"("msg":"Hit Enemy")",
+         R"("ev":"object.active","name":"Crawler","active":true)",
+         R"("ev":"object.active","name":"WakeCaption","active":true)",
+         R"("ev":"object.active","name":"StrikeCaption","active":true)",
+         R"("ev":"object.active","name":"FrontWay","active":true)",
+         R"("ev":"particles.play","object":"MatronBurst")",
+         R"("ev":"object.destroyed","name":"Matron")",
+         R"("ev":"object.active","name":"ExitHint","active":true)",
+         R"("ev":"object.active","name":"Loading","active":true)",
+         R"("ev":"scene.request","name":"OutSide")",
+     }},
+};
+
+TEST(LevelDScripts, EachLevelPlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
+    for (const LevelDRun& run : kRuns) {
+        SCOPED_TRACE(run.scene);
+        const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds);
+        EXPECT_EQ(levels_fixture::loadedScenes(trace), run.loaded);
+        levels_fixture::expectInOrder(trace, run.events);
+        EXPECT_EQ(levels_fixture::errorLines(trace), Lines{});
+    }
+}
+
+struct FirstFloorLater : levels_fixture::LevelWorld {
+    /// From the corridor's watch zone to the lobby's mouth, facing the matron.
+    void toTheLobby() {
+        teleport({0, 1, 15});
+        teleport({0, 1, 22});
+    }
+    int hits() const {
+        int n = 0;
+        for (const auto& [level, msg] : world.logs()) n += msg == "Hit Enemy";
+        return n;
+    }
+};
+
+TEST_F(FirstFloorLater, TheFrontDoorsStayShutUntilTheTenthStrokePutsTheMatronDown) {
+    start("Floor1_After");
+    EXPECT_FALSE(byId("matron")->activeSelf()) << "hidden until the corridor shows the lobby";
+    teleport({0, 1, 34.6f});
+    tap("EE");
+    EXPECT_EQ(world.scene().name(), "Floor1_After") << "no way out while the matron stands";
+    EXPECT_FALSE(byId("frontWay")->activeSelf());
+
+    toTheLobby();
+    ASSERT_TRUE(byId("matron")->activeSelf());
+    ASSERT_TRUE(byId("redLamp")->activeSelf());
+    for (int stroke = 1; stroke <= 9; ++stroke) {
+        tap("E");
+        world.seconds(0.4);
+    }
+    EXPECT_EQ(hits(), 9) << "every stroke from the lobby's mouth reaches her";
+    EXPECT_NE(byId("matron"), nullptr);
+    EXPECT_FALSE(byId("frontWay")->activeSelf()) << "nine strokes leave her standing";
+
+    tap("E");
+    EXPECT_TRUE(byId("frontWay")->activeSelf()) << "the tenth lights the front doors";
+    world.seconds(1.1);
+    EXPECT_EQ(byId("matron"), nullptr) << "gone a second after she falls";
+    EXPECT_FALSE(byId("wakeCaption")->activeSelf());
+    EXPECT_FALSE(byId("strikeCaption")->activeSelf()) << "no caption of hers stays up after her";
+
+    teleport({0, 1, 34.6f});
+    EXPECT_TRUE(byId("exitHint")->activeSelf());
+    tap("E");
+    EXPECT_EQ(world.scene().name(), "Floor1_After") << "the doors open with Q, not with the fan";
+    tap("EE");
+    EXPECT_EQ(world.scene().name(), "OutSide");
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(FirstFloorLater, TheFirstStrokeWakesTheCrawlerWhichTurnsAwayWhileThePlayerHidesInTheCloset) {
+    start("Floor1_After");
+    toTheLobby();
+    engine::GameObject* crawler = byId("crawler");
+    ASSERT_FALSE(crawler->activeSelf());
+    tap("E");
+    ASSERT_TRUE(crawler->activeSelf()) << "the first stroke wakes it";
+    EXPECT_TRUE(byId("wakeCaption")->activeSelf());
+    world.seconds(5.0);
+    EXPECT_FALSE(byId("wakeCaption")->activeSelf());
+    EXPECT_TRUE(byId("strikeCaption")->activeSelf()) << "five seconds on, the second caption";
+
+    auto flat = [](engine::Vec3 a, engine::Vec3 b) {
+        return glm::length(engine::Vec3(a.x - b.x, 0, a.z - b.z));
+    };
+    teleport({-3.6f, 1, 11.5f});  // into the supply closet
+    EXPECT_FALSE(byId("closetLamp")->activeSelf()) << "the closet's lamp goes out while the player hides";
+    EXPECT_TRUE(byId("hideHint")->activeSelf());
+    const engine::Vec3 lair = byId("lair")->transform().position();
+    const float hiddenAt = flat(crawler->transform().position(), lair);
+    world.seconds(2.5);
+    EXPECT_LT(flat(crawler->transform().position(), lair), hiddenAt - 2.f) << "it goes back to the stairs";
+    EXPECT_FALSE(traced(R"("camera":"KillCamera")")) << "and never reaches the player in the closet";
+
+    teleport({0, 1, 18});
+    const float outAgain = flat(crawler->transform().position(), byId("player")->transform().position());
+    world.seconds(2.0);
+    EXPECT_LT(flat(crawler->transform().position(), byId("player")->transform().position()), outAgain - 2.f)
+        << "out of the closet, it comes for the player again";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(FirstFloorLater, CaughtByTheCrawlerTheFloorStartsAgainByItsDeathFadeOrTryAgain) {
+    for (const bool tryAgain : {false, true}) {
+        SCOPED_TRACE(tryAgain ? "the Try again button" : "the death fade");
+        start("Floor1_After");
+        toTheLobby();
+        tap("E");
+        ASSERT_TRUE(byId("crawler")->activeSelf());
+        const std::size_t from = world.trace().size();
+        const engine::Vec3 at = byId("crawler")->transform().position();
+        teleport({at.x, 1, at.z + 1.0f});  // right in front of it
+        world.seconds(0.3);
+        EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"KillCamera")", from));
+        world.seconds(2.0);
+        EXPECT_TRUE(traced(R"("object":"Crawler","param":"dis","value":true)", from));
+        ASSERT_TRUE(byId("gameOver")->activeSelf());
+        if (tryAgain) {
+            world.input().click("continue");
+            world.frames(2);
+        } else {
+            world.seconds(3.0);  // the fade comes 5 s after the crawler's first frame
+            EXPECT_TRUE(traced(R"("clip.play","object":"DeathFadePanel","clip":"FadeOut_4D")", from));
+            world.seconds(1.2);
+        }
+        EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Floor1_After")", from)) << "the floor starts again";
+        EXPECT_EQ(world.scene().name(), "Floor1_After");
+        EXPECT_FALSE(byId("crawler")->activeSelf());
+        EXPECT_FALSE(byId("matron")->activeSelf());
+        EXPECT_FALSE(byId("gameOver")->activeSelf());
+        EXPECT_EQ(world.errors(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Shared harness of the levels tests: a level's input script played headless into a trace, the trace's
+// scene loads, a check that fragments come in order, and an in-process world on the real scenes folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/runtime/runtime.h"
+#include "game/register.h"
+#include "support/world.h"
+
+namespace levels_fixture {
+
+using Lines = std::vector<std::string>;
+
+inline std::string scenesDir() {
+    return std::string(WF_SOURCE_DIR) + "/scenes";
+}
+
+/// The scene names of the "scene.loaded" lines of a trace, in order.
+inline Lines loadedScenes(const Lines& trace) {
+    Lines out;
+    for (const std::string& l : trace) {
+        if (l.find("\"ev\":\"scene.loaded\"") == std::string::npos) continue;
+        const auto at = l.find("\"name\":\"") + 8;
+        out.push_back(l.substr(at, l.find('"', at) - at));
+    }
+    return out;
+}
+
+/// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines.
+inline Lines playScript(const std::string& scene, const std::string& input, double seconds) {
+    testing_support::TempDir dir;
+    engine::RuntimeOptions o;
+    o.scenesDir = scenesDir();
+    o.prefsDir = dir.path();
+    o.dataDir = dir.path();
+    o.tracePath = dir.path() + "/t.jsonl";
+    o.registerTypes = game::registerGameTypes;
+    {
+        engine::Runtime rt(o);
+        engine::HeadlessOptions h;
+        h.scene = scene;
+        h.inputPath = scenesDir() + "/" + input;
+        h.seconds = seconds;
+        EXPECT_EQ(engine::runHeadless(rt, h), 0);
+    }
+    std::ifstream in(o.tracePath);
+    Lines lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+/// Expects every fragment of `events` in `trace`, each on a line after the previous one's.
+inline void expectInOrder(const Lines& trace, const Lines& events) {
+    std::size_t at = 0;
+    for (const std::string& ev : events) {
+        while (at < trace.size() && trace[at].find(ev) == std::string::npos) ++at;
+        EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
+        if (at == trace.size()) return;
+    }
+}
+
+/// The error lines of a trace.
+inline Lines errorLines(const Lines& trace) {
+    Lines out;
+    for (const std::string& l : trace)
+        if (l.find("\"level\":\"error\"") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+/// A whole runtime on the real scenes folder, stepped in process.
+struct LevelWorld : ::testing::Test {
+    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
+    engine::GameObject* byId(const std::string& id) { return world.scene().findByFileId(id); }
+    void start(const std::string& scene) {
+        ASSERT_TRUE(world.load(scene));
+        world.frames(2);
+    }
+    void teleport(engine::Vec3 p) {
+        byId("player")->transform().setPosition(p);
+        world.frames(2);
+    }
+    void tap(const std::string& button) {
+        world.input().tapButton(button);
+        world.frames(2);
+    }
+    bool traced(const std::string& fragment, std::size_t from = 0) const {
+        for (std::size_t i = from; i < world.trace().size(); ++i)
+            if (world.trace()[i].find(fragment) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace levels_fixture
