@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/components.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
 #include "support/world.h"
@@ -287,6 +288,59 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d6real")",
          R"("ev":"scene.request","name":"Floor1_After")",
      }},
+    {"Past3_After6_5",
+     "Past3_After6_5.input",
+     9,
+     {"Past3_After6_5", "Past3_After7"},
+     {
+         R"("ev":"object.active","name":"OrientCaption","active":true)",
+         R"("ev":"object.active","name":"PoemPanel","active":true)",
+         R"("ev":"object.active","name":"PoemPanel","active":false)",
+         R"("ev":"object.active","name":"LetterPanel","active":true)",
+         R"("ev":"object.active","name":"LetterPanel","active":false)",
+         R"("ev":"scene.request","name":"Past3_After7")",
+     }},
+    {"Past3_After7",
+     "Past3_After7.input",
+     8,
+     {"Past3_After7", "Past3_After8"},
+     {
+         R"("ev":"object.active","name":"GodCaption","active":true)",
+         R"("ev":"object.active","name":"Reflection","active":true)",
+         R"("ev":"object.active","name":"ReflectCaption","active":false)",
+         R"("ev":"object.active","name":"PaperFlower","active":true)",
+         R"("ev":"object.active","name":"FlowerPanel","active":true)",
+         R"("ev":"scene.request","name":"Past3_After8")",
+     }},
+    {"Past3_After8",
+     "Past3_After8.input",
+     10,
+     {"Past3_After8", "Past3_After9"},
+     {
+         R"("ev":"object.active","name":"RemindPanel","active":false)",
+         R"("ev":"object.active","name":"Reader","active":true)",
+         R"("ev":"object.active","name":"Page1","active":true)",
+         R"("ev":"object.active","name":"Page2","active":true)",
+         R"("ev":"object.active","name":"Page0","active":true)",
+         R"("ev":"object.active","name":"Page2","active":true)",
+         R"("ev":"object.active","name":"Reader","active":false)",
+         R"("ev":"object.active","name":"SheetPanel","active":true)",
+         R"("ev":"scene.request","name":"Past3_After9")",
+     }},
+    {"Past3_After9",
+     "Past3_After9.input",
+     12,
+     {"Past3_After9", "Floor1_After"},
+     {
+         R"("ev":"object.destroyed","name":"LastWall")",
+         R"("ev":"object.active","name":"GreyEdge","active":false)",
+         R"("ev":"particles.play","object":"ShotFlash")",
+         R"("ev":"object.destroyed","name":"Mannequin")",
+         R"("ev":"object.active","name":"WakeKey","active":false)",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d6real")",
+         R"("ev":"scene.request","name":"Floor1_After")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -308,23 +362,28 @@ const LevelRun kLevelRuns[] = {
      }},
 };
 
-TEST(LevelScripts, EachLevelPlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
-    for (const LevelRun& run : kLevelRuns) {
-        SCOPED_TRACE(run.scene);
-        const Lines trace = playScript(run.scene, run.input, run.seconds);
-        EXPECT_EQ(loadedScenes(trace), run.loaded);
-        std::size_t at = 0;
-        for (const std::string& ev : run.events) {
-            while (at < trace.size() && trace[at].find(ev) == std::string::npos) ++at;
-            EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
-            if (at == trace.size()) break;
-        }
-        for (const std::string& l : trace) {
-            if (l.find("\"level\":\"error\"") == std::string::npos) continue;
-            EXPECT_TRUE(!run.allowedError.empty() && l.find(run.allowedError) != std::string::npos) << l;
-        }
+struct LevelScript : ::testing::TestWithParam<LevelRun> {};
+
+TEST_P(LevelScript, PlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
+    const LevelRun& run = GetParam();
+    const Lines trace = playScript(run.scene, run.input, run.seconds);
+    EXPECT_EQ(loadedScenes(trace), run.loaded);
+    std::size_t at = 0;
+    for (const std::string& ev : run.events) {
+        while (at < trace.size() && trace[at].find(ev) == std::string::npos) ++at;
+        EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
+        if (at == trace.size()) break;
+    }
+    for (const std::string& l : trace) {
+        if (l.find("\"level\":\"error\"") == std::string::npos) continue;
+        EXPECT_TRUE(!run.allowedError.empty() && l.find(run.allowedError) != std::string::npos) << l;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(kLevelRuns),
+                         [](const ::testing::TestParamInfo<LevelRun>& info) {
+                             return std::string(info.param.scene);
+                         });
 
 struct Level : ::testing::Test {
     testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
@@ -610,6 +669,20 @@ TEST_F(Level, TheDoorOfLightNeedsTheLastKeyAndTheBoatGoesToTheDreamAside) {
     world.input().tapButton("EE");
     world.frames(2);
     EXPECT_EQ(world.scene().name(), "Past3_After6_5");
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, TheLastCorridorHoldsTheViewBlurredFromItsFirstFrameUntilThePlayerStandsInItsSphere) {
+    start("Past3_After9");
+    const auto* blur = byId("cam")->getComponent<engine::render::MotionBlur>();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_FLOAT_EQ(blur->blurAmount, 0.5f) << "outside the sphere, from the first frame";
+    EXPECT_NE(byId("lastWall"), nullptr);
+    teleport({0, 1, 15.5f});
+    EXPECT_FLOAT_EQ(blur->blurAmount, 0.8f);
+    EXPECT_EQ(byId("lastWall"), nullptr) << "the wall ahead is gone";
+    teleport({0, 1, 10});
+    EXPECT_FLOAT_EQ(blur->blurAmount, 0.5f);
     EXPECT_EQ(world.errors(), 0);
 }
 
