@@ -1,7 +1,9 @@
-// The hospital's last floors played through: the first floor later (Floor1_After), where the fan fights
-// the matron in the lobby while a crawler comes up the corridor. Each level's input script runs headless
-// from its start to its exit; in process, what a script does not show: the front doors that stay shut
-// until the matron falls, the crawler that turns away while the player hides and kills in the open.
+// The hospital's first floor played through: later (Floor1_After), where the fan fights the matron in the
+// lobby while a crawler comes up the corridor, and as the floor menu reaches it (Floor1), with the notice
+// board's photographs, the ward key and the service lift. Each level's input script runs headless from
+// its start to its exit; in process, what a script does not show: the front doors that stay shut until
+// the matron falls, the crawler that turns away while the player hides and kills in the open, the
+// photographs that hold the player still, the locked glass doors and every button of the service lift.
 
 #include "levels_fixture.h"
 
@@ -38,6 +40,25 @@ const LevelDRun kRuns[] = {
          R"("ev":"object.active","name":"ExitHint","active":true)",
          R"("ev":"object.active","name":"Loading","active":true)",
          R"("ev":"scene.request","name":"OutSide")",
+     }},
+    {"Floor1",
+     "Floor1.input",
+     10,
+     {"Floor1", "Main"},
+     {
+         R"("ev":"component.enabled","name":"Player","type":"FirstPersonController","enabled":false)",
+         R"("ev":"object.active","name":"Picture1","active":true)",
+         R"("ev":"object.active","name":"Picture3","active":true)",
+         R"("ev":"object.active","name":"Picture4","active":true)",
+         R"("ev":"component.enabled","name":"Player","type":"FirstPersonController","enabled":true)",
+         R"("ev":"object.active","name":"LockedHint","active":true)",
+         R"("ev":"object.active","name":"WardKey","active":false)",
+         R"("ev":"clip.play","object":"Rectangle078","clip":"glassDoor")",
+         R"("ev":"object.destroyed","name":"GlassBlocker")",
+         R"("ev":"object.active","name":"BedCaption","active":true)",
+         R"("ev":"object.active","name":"FloorPanel","active":true)",
+         R"("ev":"ui.click","id":"floor5")",
+         R"("ev":"scene.request","name":"Main")",
      }},
 };
 
@@ -159,6 +180,90 @@ TEST_F(FirstFloorLater, CaughtByTheCrawlerTheFloorStartsAgainByItsDeathFadeOrTry
         EXPECT_FALSE(byId("crawler")->activeSelf());
         EXPECT_FALSE(byId("matron")->activeSelf());
         EXPECT_FALSE(byId("gameOver")->activeSelf());
+        EXPECT_EQ(world.errors(), 0);
+    }
+}
+
+struct FirstFloor : levels_fixture::LevelWorld {
+    float walkFor(engine::Vec3 from, double seconds) {
+        byId("player")->transform().setPosition(from);
+        world.frames(2);
+        world.input().setAxis("Vertical", 1);
+        world.seconds(seconds);
+        world.input().setAxis("Vertical", 0);
+        world.frames(1);
+        return byId("player")->transform().position().z;
+    }
+};
+
+TEST_F(FirstFloor, TheNoticeBoardsPhotographsHoldThePlayerStillUntilTheyHavePassed) {
+    start("Floor1");
+    engine::GameObject* player = byId("player");
+    teleport({0, 1, 4.5f});  // into the photographs' zone
+    world.input().setAxis("Vertical", 1);
+    world.seconds(0.2);
+    const float heldAt = player->transform().position().z;
+    EXPECT_TRUE(byId("pic1")->activeSelf());
+    world.seconds(0.4);
+    EXPECT_NEAR(player->transform().position().z, heldAt, 0.01f) << "no step while the photographs flash";
+    EXPECT_FALSE(byId("pic1")->activeSelf());
+    world.seconds(0.4);
+    EXPECT_FALSE(byId("pic3")->activeSelf());
+    EXPECT_TRUE(byId("pic4")->activeSelf());
+    EXPECT_GT(player->transform().position().z, heldAt + 0.3f) << "walking again under the last caption";
+    world.input().setAxis("Vertical", 0);
+
+    teleport({0, 1, 2});
+    teleport({0, 1, 5.2f});  // out and in again: the photographs do not flash twice
+    world.seconds(5.0);
+    EXPECT_FALSE(byId("pic4")->activeSelf());
+    EXPECT_FALSE(byId("pic1")->activeSelf());
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(FirstFloor, TheWardsGlassDoorsStopThePlayerUntilTheWardKeyOpensThem) {
+    start("Floor1");
+    EXPECT_LT(walkFor({0, 1, 16.5f}, 1.2), 17.8f) << "the locked glass stops the player";
+    EXPECT_TRUE(byId("lockedHint")->activeSelf());
+    tap("E");
+    EXPECT_NE(byId("glassBlocker"), nullptr) << "E without the key does nothing";
+
+    teleport({4.6f, 1, 12});
+    world.input().setButton("E", true);
+    world.frames(2);
+    world.input().setButton("E", false);
+    ASSERT_FALSE(byId("wardKey")->activeSelf());
+
+    teleport({0, 1, 16.8f});
+    EXPECT_FALSE(byId("lockedHint")->activeSelf());
+    tap("E");
+    EXPECT_EQ(byId("glassBlocker"), nullptr);
+    world.seconds(1.3);
+    EXPECT_NEAR(byId("Rectangle078")->transform().localPosition().x, 1.45f, 0.01f) << "slid into its frame";
+    EXPECT_GT(walkFor({0, 1, 16.5f}, 1.2), 18.5f) << "through the open doors into the ward";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(FirstFloor, TheServiceLiftOffersItsFloorsOnlyInsideAndEachButtonLoadsItsFloor) {
+    const std::pair<const char*, const char*> kButtons[] = {{"floor5", "Main"},
+                                                            {"floor4", "Floor4_New"},
+                                                            {"floor3", "Floor3"},
+                                                            {"floor2", "Floor2"},
+                                                            {"floor1", "Floor1"}};
+    for (const auto& [button, scene] : kButtons) {
+        SCOPED_TRACE(button);
+        start("Floor1");
+        EXPECT_FALSE(byId("floorPanel")->activeSelf());
+        teleport({0, 1, 35.4f});
+        ASSERT_TRUE(byId("floorPanel")->activeSelf());
+        teleport({0, 1, 30});
+        EXPECT_FALSE(byId("floorPanel")->activeSelf()) << "hidden again once the player steps out";
+        teleport({0, 1, 35.4f});
+        const std::size_t from = world.trace().size();
+        world.input().click(button);
+        world.frames(2);
+        EXPECT_TRUE(traced(std::string(R"("ev":"scene.loaded","name":")") + scene + "\"", from));
+        EXPECT_EQ(world.scene().name(), scene);
         EXPECT_EQ(world.errors(), 0);
     }
 }
