@@ -1,9 +1,12 @@
-// The hospital's first floor played through: later (Floor1_After), where the fan fights the matron in the
-// lobby while a crawler comes up the corridor, and as the floor menu reaches it (Floor1), with the notice
-// board's photographs, the ward key and the service lift. Each level's input script runs headless from
+// The hospital's last floors played through: the second floor after the fire (Floor2_After), with the
+// police post's night report, the runner and the stairwell door; the first floor later (Floor1_After),
+// where the fan fights the matron in the lobby while a crawler comes up the corridor; and the first floor
+// as the floor menu reaches it (Floor1), with the notice board's photographs, the ward key and the
+// service lift. Each level's input script runs headless from
 // its start to its exit; in process, what a script does not show: the front doors that stay shut until
 // the matron falls, the crawler that turns away while the player hides and kills in the open, the
-// photographs that hold the player still, the locked glass doors and every button of the service lift.
+// photographs that hold the player still, the locked glass doors, every button of the service lift, the
+// night report's pages and the stairwell door that holds until E is held.
 
 #include "levels_fixture.h"
 
@@ -59,6 +62,26 @@ const LevelDRun kRuns[] = {
          R"("ev":"object.active","name":"FloorPanel","active":true)",
          R"("ev":"ui.click","id":"floor5")",
          R"("ev":"scene.request","name":"Main")",
+     }},
+    {"Floor2_After",
+     "Floor2_After.input",
+     12,
+     {"Floor2_After", "Floor1_After"},
+     {
+         R"("ev":"object.active","name":"ChapterCaption","active":true)",
+         R"("ev":"object.active","name":"Reader","active":true)",
+         R"("ev":"object.active","name":"Page1","active":true)",
+         R"("ev":"object.active","name":"Page2","active":true)",
+         R"("ev":"object.destroyed","name":"ChapterCaption")",
+         R"("ev":"object.active","name":"Reader","active":false)",
+         R"("ev":"object.active","name":"Runner","active":true)",
+         R"("ev":"animator.state","object":"Runner","state":"dissapear")",
+         R"("msg":"timer = 0")",
+         R"("ev":"object.destroyed","name":"Runner")",
+         R"("ev":"animator.state","object":"StairDoorLeaf","state":"opened")",
+         R"("ev":"object.active","name":"DownHint","active":true)",
+         R"("ev":"object.active","name":"Loading","active":true)",
+         R"("ev":"scene.request","name":"Floor1_After")",
      }},
 };
 
@@ -266,6 +289,60 @@ TEST_F(FirstFloor, TheServiceLiftOffersItsFloorsOnlyInsideAndEachButtonLoadsItsF
         EXPECT_EQ(world.scene().name(), scene);
         EXPECT_EQ(world.errors(), 0);
     }
+}
+
+using SecondFloorLater = FirstFloor;
+
+TEST_F(SecondFloorLater, TheNightReportOpensWithQTurnsBothWaysRoundAndClosesWithXOrWhenThePlayerLeaves) {
+    start("Floor2_After");
+    auto shown = [&] {
+        std::string pages;
+        for (const char* p : {"page0", "page1", "page2"}) pages += byId(p)->activeInHierarchy() ? p : "";
+        return pages;
+    };
+    tap("EE");
+    EXPECT_FALSE(byId("reader")->activeSelf()) << "Q away from the desk does nothing";
+    teleport({-5, 1, 16});
+    tap("EE");
+    ASSERT_TRUE(byId("reader")->activeSelf());
+    EXPECT_EQ(shown(), "page0");
+    tap("left");
+    EXPECT_EQ(shown(), "page2") << "back from the first page goes round to the last";
+    tap("right");
+    EXPECT_EQ(shown(), "page0") << "on from the last goes round to the first";
+    tap("right");
+    EXPECT_EQ(shown(), "page1");
+    tap("X");
+    EXPECT_FALSE(byId("reader")->activeSelf());
+
+    tap("EE");  // the report's own toggle was still open: this press closes it
+    EXPECT_FALSE(byId("reader")->activeSelf());
+    tap("EE");
+    ASSERT_TRUE(byId("reader")->activeSelf());
+    EXPECT_EQ(shown(), "page1") << "it opens where it was closed";
+    teleport({0, 1, 10});
+    EXPECT_FALSE(byId("reader")->activeSelf()) << "walking away puts it down";
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(SecondFloorLater, TheStairwellDoorHoldsThePlayerUntilEIsHeldThenQGoesDownToTheFirstFloor) {
+    start("Floor2_After");
+    EXPECT_LT(walkFor({0, 1, 34.5f}, 1.2), 35.8f) << "the shut door stops the player";
+    EXPECT_TRUE(byId("doorHint")->activeSelf());
+    tap("EE");
+    EXPECT_EQ(world.scene().name(), "Floor2_After");
+
+    teleport({0, 1, 34.8f});
+    world.input().setButton("E", true);
+    world.frames(2);
+    world.input().setButton("E", false);
+    world.seconds(1.2);
+    EXPECT_GT(byId("stairDoor")->transform().position().x, 1.8f) << "the leaf slid into the wall";
+    EXPECT_GT(walkFor({0, 1, 34.5f}, 1.5), 37.5f) << "through the door onto the stairs";
+    EXPECT_TRUE(byId("downHint")->activeSelf());
+    tap("EE");
+    EXPECT_EQ(world.scene().name(), "Floor1_After");
+    EXPECT_EQ(world.errors(), 0);
 }
 
 }  // namespace
