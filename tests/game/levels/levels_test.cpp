@@ -341,6 +341,33 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d6real")",
          R"("ev":"scene.request","name":"Floor1_After")",
      }},
+    {"OutSide",
+     "OutSide.input",
+     12,
+     {"OutSide", "OutSide2"},
+     {
+         R"("ev":"clip.play","object":"Dog","clip":"running")",
+         R"("ev":"object.active","name":"MailPanel","active":true)",
+         R"("ev":"clip.play","object":"fence_gate1","clip":"portWithLv1")",
+         R"("ev":"clip.play","object":"fence_gate2","clip":"portWithLv2")",
+         R"("ev":"object.destroyed","name":"GateHint")",
+         R"("ev":"clip.play","object":"Dog","clip":"idle")",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"clip.play","object":"HouseMountainFade","clip":"FadeOut_hm")",
+         R"("ev":"scene.request","name":"OutSide2")",
+     },
+     "onTriggerExit of Opener_Nonkey on 'GateZone': MissingReference"},
+    {"OutSide2",
+     "OutSide2.input",
+     9,
+     {"OutSide2", "Past3"},
+     {
+         R"("ev":"object.active","name":"RidgeHint","active":true)",
+         R"("ev":"object.destroyed","name":"Rockfall")",
+         R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_mt")",
+         R"("ev":"object.destroyed","name":"ShrineBell")",
+         R"("ev":"scene.request","name":"Past3")",
+     }},
     {"Floor3_After2",
      "Floor3_After2.input",
      16,
@@ -683,6 +710,20 @@ TEST_F(Level, TheLastCorridorHoldsTheViewBlurredFromItsFirstFrameUntilThePlayerS
     EXPECT_EQ(byId("lastWall"), nullptr) << "the wall ahead is gone";
     teleport({0, 1, 10});
     EXPECT_FLOAT_EQ(blur->blurAmount, 0.5f);
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Level, SteppingOffTheMountainsRidgeFallsAndTheMountainStartsAgain) {
+    start("OutSide2");
+    teleport({0, 1, 16});
+    EXPECT_EQ(world.scene().name(), "OutSide2") << "on the ridge nothing falls";
+    const std::size_t from = world.trace().size();
+    teleport({3.0f, 1, 18});  // off its east side
+    world.seconds(1.3);
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"FallFadePanel","clip":"FadeOut_md")", from));
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"OutSide2")", from))
+        << "the fall's fade starts the mountain again";
+    EXPECT_LT(byId("player")->transform().position().z, 3.f) << "back at the trailhead";
     EXPECT_EQ(world.errors(), 0);
 }
 
