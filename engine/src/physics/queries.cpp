@@ -521,12 +521,9 @@ void World::rebuildBvh() {
     for (Body* b : all)
         if (!isBig(b)) rayOrder_.push_back(b);
     if (!rayOrder_.empty()) {
+        // The root's own box is not kept: its children's boxes lie inside it.
         btVector3 rmn, rmx;
         rayRoot_ = buildBvh(0, static_cast<int>(rayOrder_.size()), 0, rmn, rmx);
-        for (int i = 0; i < 3; ++i) {
-            rayRootLo_[i] = rmn[i];
-            rayRootHi_[i] = rmx[i];
-        }
     }
     // A walk holds at most one waiting sibling per level below the node it is in.
     rayStack_.assign(static_cast<std::size_t>(rayDepth_) + 2, {});
@@ -537,7 +534,6 @@ void World::rayBvh(RayQuery& q) {
     q.bodies = rayBodies_.data();
     for (int k = 0; k < rayBig_; ++k) q.testBlock(k);
     if (rayRoot_.count == 0 && rayNodes_.empty()) return;
-    if (q.enter(rayRootLo_, rayRootHi_) > q.limit()) return;
     RayRef* const stack = rayStack_.data();
     int top = 0;
     stack[top++] = rayRoot_;

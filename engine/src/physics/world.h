@@ -217,7 +217,6 @@ private:
     int rayBig_ = 0;                // blocks [0, rayBig_) hold the big ones
     std::vector<RayNode> rayNodes_;
     RayRef rayRoot_;
-    btScalar rayRootLo_[3] = {}, rayRootHi_[3] = {};
     int rayDepth_ = 0;
     std::vector<RayRef> rayStack_;
     bool bvhDirty_ = true;
