@@ -5,58 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/scene.h"
 #include "engine/render/components.h"
-#include "engine/runtime/runtime.h"
-#include "game/register.h"
-#include "support/world.h"
+#include "levels_fixture.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string scenesDir() {
-    return std::string(WF_SOURCE_DIR) + "/scenes";
-}
-
-/// The scene names of the "scene.loaded" lines of a trace, in order.
-Lines loadedScenes(const Lines& trace) {
-    Lines out;
-    for (const std::string& l : trace) {
-        if (l.find("\"ev\":\"scene.loaded\"") == std::string::npos) continue;
-        const auto at = l.find("\"name\":\"") + 8;
-        out.push_back(l.substr(at, l.find('"', at) - at));
-    }
-    return out;
-}
-
-/// Runs `input` headless from `scene` for `seconds` and returns the trace lines.
-Lines playScript(const std::string& scene, const std::string& input, double seconds) {
-    testing_support::TempDir dir;
-    engine::RuntimeOptions o;
-    o.scenesDir = scenesDir();
-    o.prefsDir = dir.path();
-    o.dataDir = dir.path();
-    o.tracePath = dir.path() + "/t.jsonl";
-    o.registerTypes = game::registerGameTypes;
-    {
-        engine::Runtime rt(o);
-        engine::HeadlessOptions h;
-        h.scene = scene;
-        h.inputPath = scenesDir() + "/" + input;
-        h.seconds = seconds;
-        EXPECT_EQ(engine::runHeadless(rt, h), 0);
-    }
-    std::ifstream in(o.tracePath);
-    Lines lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using levels_fixture::expectInOrder;
+using levels_fixture::Lines;
+using levels_fixture::loadedScenes;
+using levels_fixture::playScript;
 
 struct LevelRun {
     const char* scene;
@@ -395,16 +355,9 @@ TEST_P(LevelScript, PlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
     const LevelRun& run = GetParam();
     const Lines trace = playScript(run.scene, run.input, run.seconds);
     EXPECT_EQ(loadedScenes(trace), run.loaded);
-    std::size_t at = 0;
-    for (const std::string& ev : run.events) {
-        while (at < trace.size() && trace[at].find(ev) == std::string::npos) ++at;
-        EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
-        if (at == trace.size()) break;
-    }
-    for (const std::string& l : trace) {
-        if (l.find("\"level\":\"error\"") == std::string::npos) continue;
+    expectInOrder(trace, run.events);
+    for (const std::string& l : levels_fixture::errorLines(trace))
         EXPECT_TRUE(!run.allowedError.empty() && l.find(run.allowedError) != std::string::npos) << l;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(kLevelRuns),
@@ -412,26 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(kLevelRuns),
                              return std::string(info.param.scene);
                          });
 
-struct Level : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
-    engine::GameObject* byId(const std::string& id) { return world.scene().findByFileId(id); }
-    void start(const std::string& scene) {
-        ASSERT_TRUE(world.load(scene));
-        world.frames(2);
-    }
-    void teleport(engine::Vec3 p) {
-        byId("player")->transform().setPosition(p);
-        world.frames(2);
-    }
-    void pressE() {
-        world.input().tapButton("E");
-        world.frames(2);
-    }
-    bool traced(const std::string& fragment, std::size_t from = 0) const {
-        for (std::size_t i = from; i < world.trace().size(); ++i)
-            if (world.trace()[i].find(fragment) != std::string::npos) return true;
-        return false;
-    }
+struct Level : levels_fixture::LevelWorld {
+    void pressE() { tap("E"); }
 };
 
 TEST_F(Level, TheWardDoorStaysShutUntilTheKeyIsTakenAndClosesBehindThePlayer) {
