@@ -24,11 +24,15 @@ void Animation::ensureStates() {
     AnimSystem* sys = engine().service<AnimSystem>();
     std::vector<std::string> names = clips;
     if (!clip.empty() && std::find(names.begin(), names.end(), clip) == names.end()) names.push_back(clip);
-    for (const std::string& n : names) {
+    for (const std::string& entry : names) {
+        const auto eq = entry.find('=');
+        const std::string n = entry.substr(0, eq);
+        const std::string lib = eq == std::string::npos ? entry : entry.substr(eq + 1);
         if (state(n)) continue;
-        auto c = sys ? sys->clips().find(n) : nullptr;
+        auto c = sys ? sys->clips().find(lib) : nullptr;
         if (!c) {
-            log::error("Animation on '" + gameObject().name() + "': no clip '" + n + "' in the clip library");
+            log::error("Animation on '" + gameObject().name() + "': no clip '" + lib +
+                       "' in the clip library");
             continue;
         }
         auto s = std::make_unique<AnimationState>();

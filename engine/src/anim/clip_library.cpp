@@ -165,7 +165,7 @@ bool ClipLibrary::loadFile(const std::string& file, std::vector<std::string>* er
                 r(path + "/" + k, "unknown key '" + k + "' (expected wrap, length, curves, events)");
             }
         }
-        if (ok) add(std::move(clip));
+        if (ok && anim_detail::claimName(files_, name, path, "clip", r)) add(std::move(clip));
     }
     return true;
 }

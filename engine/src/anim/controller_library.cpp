@@ -237,7 +237,9 @@ bool ControllerLibrary::loadFile(const std::string& file, std::vector<std::strin
             continue;
         }
         AnimatorController c;
-        if (parseController(name, v, path, c, r)) add(std::move(c));
+        if (parseController(name, v, path, c, r) &&
+            anim_detail::claimName(files_, name, path, "controller", r))
+            add(std::move(c));
     }
     return true;
 }

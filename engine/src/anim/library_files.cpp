@@ -15,6 +15,14 @@ void Report::operator()(const std::string& path, const std::string& msg) const {
     if (errors) errors->push_back(line);
 }
 
+bool claimName(std::unordered_map<std::string, std::string>& firstFile, const std::string& name,
+               const std::string& path, const char* what, const Report& r) {
+    auto [first, fresh] = firstFile.try_emplace(name, r.file);
+    if (fresh || first->second == r.file) return true;
+    r(path, std::string(what) + " '" + name + "' is already defined in " + first->second);
+    return false;
+}
+
 std::vector<std::string> libraryFiles(const std::string& dir, const std::string& name) {
     std::vector<std::string> out;
     std::error_code ec;

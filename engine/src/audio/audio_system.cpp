@@ -145,6 +145,11 @@ bool AudioSystem::loadFile(const std::string& file) {
         else
             for (auto& [name, c] : clips->members) {
                 const std::string path = "/clips/" + name;
+                if (auto [first, fresh] = clipFiles_.try_emplace(name, file);
+                    !fresh && first->second != file) {
+                    r(path, "clip '" + name + "' is already defined in " + first->second);
+                    continue;
+                }
                 const Value* synth = c.kind == Value::Kind::Object ? c.member("synth") : nullptr;
                 const Value* wav = c.kind == Value::Kind::Object ? c.member("wav") : nullptr;
                 if (bool(synth) == bool(wav)) {

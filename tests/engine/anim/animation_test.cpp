@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "anim_probes.h"
@@ -284,6 +285,51 @@ TEST(ClipLibrary, MisshapenFilesAreReportedNotTrusted) {
         EXPECT_EQ(lib.size(), 0u);
         EXPECT_FALSE(errors.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two scenes' clips of one name: the library keeps the first and reports the second; a component holds a
+// library clip under a name of its own, so each scene's script can play "a1".
+TEST(ClipLibrary, ANameDefinedInTwoFilesIsReportedAndAComponentCanRenameAClip) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/clips");
+    std::ofstream(dir.path() + "/build.json") << R"({"scenes": ["s"]})";
+    std::ofstream(dir.path() + "/clips.json") << R"({"clips": {
+        "a1": {"curves": [{"property": "position.x", "keys": [[0, 1], [1, 1]]}]}}})";
+    std::ofstream(dir.path() + "/clips/finale.json") << R"({"clips": {
+        "a1": {"curves": [{"property": "position.x", "keys": [[0, 7], [1, 7]]}]},
+        "finale_a1": {"curves": [{"property": "position.x", "keys": [[0, 5], [1, 5]]}]}}})";
+    std::ofstream(dir.path() + "/s.json") << R"({"scene": "s", "objects": [
+        {"name": "Walker", "components": [{"type": "Animation", "clips": ["a1=finale_a1"], "clip": "a1"}]},
+        {"name": "Other", "components": [{"type": "Animation", "clip": "a1"}]}]})";
+
+    ClipLibrary lib;
+    std::vector<std::string> errors;
+    lib.loadFolder(dir.path(), &errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("clips/finale.json: /clips/a1: clip 'a1' is already defined in"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(lib.size(), 2u);
+
+    World w{{.scenesDir = dir.path()}};
+    ASSERT_TRUE(w.load("s"));
+    w.frames(2);
+    const struct {
+        const char* object;
+        float x;
+    } cases[] = {{"Walker", 5}, {"Other", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        Animation& a = animOf(w, c.object);
+        EXPECT_TRUE(a.isPlaying("a1"));
+        EXPECT_EQ(a.states().size(), 1u);
+        EXPECT_FLOAT_EQ(w.scene().find(c.object)->transform().position().x, c.x);
+    }
+    EXPECT_TRUE(w.logged("is already defined in"));
 }
 
 }  // namespace

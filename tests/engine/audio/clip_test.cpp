@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/audio/module.h"
@@ -141,15 +142,21 @@ TEST(SoundLibrary, ReadsClipsAndMixersAndReportsBrokenEntries) {
       },
       "mixers": {"M": {"groups": [{"name": "Master"}, {"name": "Music", "parent": "Nope"}],
                        "exposed": {"MasterVolume": "Master", "Ghost": "Nowhere"}}}})";
+    // A second file may not take a name the first one defined: the first definition stays.
+    std::filesystem::create_directories(dir.path() + "/sounds");
+    std::ofstream(dir.path() + "/sounds/level.json") << R"({"clips": {
+        "ok": {"synth": {"length": 3}}, "new": {"synth": {"length": 1}}}})";
     AudioSystem sys(false);
     sys.loadLibraries(dir.path());
-    EXPECT_EQ(sys.clipCount(), 1u);
+    EXPECT_EQ(sys.clipCount(), 2u);
     ASSERT_NE(sys.clip("ok"), nullptr);
     EXPECT_NEAR(sys.clip("ok")->length(), 0.2, 1e-3);
+    ASSERT_NE(sys.clip("new"), nullptr);
     const std::string all = testing::PrintToString(sys.libraryErrors());
     for (const char* part :
          {"/clips/loud/synth/volume", "/clips/both", "/clips/missing/wav", "/clips/wave/synth/wave",
-          "/mixers/M/groups/1/parent", "/mixers/M/exposed/Ghost"})
+          "level.json: /clips/ok: clip 'ok' is already defined in", "/mixers/M/groups/1/parent",
+          "/mixers/M/exposed/Ghost"})
         EXPECT_NE(all.find(part), std::string::npos) << part;
     ASSERT_NE(sys.mixer("M"), nullptr);
     EXPECT_TRUE(sys.mixer("M")->getFloat("MasterVolume"));

@@ -55,7 +55,9 @@ public:
     // --- scene fields ---
     /// The default clip (`play()` plays it).
     std::string clip;
-    /// Every clip this component holds, by library name (the default clip is added when missing).
+    /// Every clip this component holds, by library name (the default clip is added when missing). An entry
+    /// "NAME=LIBRARY" holds the library clip LIBRARY under the name NAME, so scripts that play "a1" in two
+    /// scenes can each get their own clip: "a1=finale_walk".
     std::vector<std::string> clips;
     /// Plays the default clip when the object is switched on.
     bool playAutomatically = true;

@@ -76,12 +76,14 @@ public:
     std::size_t size() const { return controllers_.size(); }
     /// Every controller name, sorted.
     std::vector<std::string> names() const;
-    /// Reads one file; broken controllers are reported in `errors` and skipped.
+    /// Reads one file; broken controllers are reported in `errors` and skipped, and so is a name another
+    /// file already defined (the first one is kept).
     bool loadFile(const std::string& path, std::vector<std::string>* errors);
     void loadFolder(const std::string& dir, std::vector<std::string>* errors);
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
+    std::unordered_map<std::string, std::string> files_;  // the file each loaded controller came from
 };
 
 class Animator : public Component {

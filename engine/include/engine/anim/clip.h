@@ -117,13 +117,16 @@ public:
     std::size_t size() const { return clips_.size(); }
 
     /// Reads one library file; a broken entry is reported in `errors` (file, JSON path, what is wrong) and
-    /// skipped, the rest is kept. Returns false when the file cannot be read at all.
+    /// skipped, the rest is kept. A name another file already defined is reported and the first one kept
+    /// (an Animation can hold a clip under a name of its own, see `Animation::clips`). Returns false when the
+    /// file cannot be read at all.
     bool loadFile(const std::string& path, std::vector<std::string>* errors);
     /// Reads DIR/clips.json (when present) and every DIR/clips/*.json in name order.
     void loadFolder(const std::string& dir, std::vector<std::string>* errors);
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const AnimClip>> clips_;
+    std::unordered_map<std::string, std::string> files_;  // the file each loaded clip came from
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ public:
     std::size_t clipCount() const { return clips_.size(); }
 
     /// Reads DIR/sounds.json and DIR/sounds/*.json: clips and mixers. Problems are logged and listed in
-    /// libraryErrors(); broken entries are skipped.
+    /// libraryErrors(); broken entries are skipped, and so is a clip name another file already defined.
     void loadLibraries(const std::string& scenesDir);
     const std::vector<std::string>& libraryErrors() const { return errors_; }
 
@@ -59,6 +59,7 @@ private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     std::vector<std::unique_ptr<AudioMixer>> mixers_;
     std::vector<std::string> errors_;
+    std::map<std::string, std::string, std::less<>> clipFiles_;  // the file each library clip came from
     std::vector<Ref<AudioSource>> sources_;
     std::unique_ptr<audio_detail::Backend> backend_;
     std::vector<unsigned> mixerVersions_;
