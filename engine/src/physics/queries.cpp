@@ -396,6 +396,10 @@ int World::addBlock(Body* const* items, int count) {
     return static_cast<int>(rayBlocks_.size()) - 1;
 }
 
+// Items a tree leaf holds at most (four blocks): testing a block costs less than stepping down a level,
+// whose outcome depends on the one before it.
+constexpr int kLeafItems = 16;
+
 World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, btVector3& mx) {
     rayDepth_ = std::max(rayDepth_, depth);
     mn = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
@@ -409,7 +413,11 @@ World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, bt
         cmn.setMin(c);
         cmx.setMax(c);
     }
-    if (count <= 4) return {addBlock(rayOrder_.data() + first, count), count};
+    if (count <= kLeafItems) {
+        const int k = static_cast<int>(rayBlocks_.size());
+        for (int i = 0; i < count; i += 4) addBlock(rayOrder_.data() + first + i, std::min(4, count - i));
+        return {k, count};
+    }
     // Binned surface-area split: the cut that makes rays touch the fewest boxes on average.
     constexpr int kBins = 12;
     auto area = [](const btVector3& a, const btVector3& b) {
@@ -540,7 +548,7 @@ void World::rayBvh(RayQuery& q) {
     while (top > 0) {
         const RayRef ref = stack[--top];
         if (ref.count > 0) {
-            q.testBlock(ref.first);
+            for (int k = ref.first; k < ref.first + (ref.count + 3) / 4; ++k) q.testBlock(k);
             continue;
         }
         const RayNode& n = rayNodes_[ref.first];

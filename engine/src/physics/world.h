@@ -162,10 +162,10 @@ private:
         std::uint8_t exact = 0;  // lanes whose box is the collider: the slab test alone decides
         std::uint8_t trigger = 0;
     };
-    /// A child of a tree node: an inner node, or a leaf's block.
+    /// A child of a tree node: an inner node, or a leaf (a few blocks).
     struct RayRef {
-        int first = 0;  // inner: node index; leaf: block index
-        int count = 0;  // leaf: lanes used; 0 for an inner node
+        int first = 0;  // inner: node index; leaf: its first block
+        int count = 0;  // leaf: items, in blocks of four from `first`; 0 for an inner node
     };
     /// An inner node; lanes 0 and 1 of its boxes are its children's.
     struct RayNode {

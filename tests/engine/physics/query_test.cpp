@@ -304,33 +304,30 @@ namespace physics_test {
 namespace {
 
 // Rays walk a tree of the static colliders, test the largest ones first and keep only the nearest hit so
-// far. In a furnished room with every collider on a layer of its own, a ray against all of them must
-// give the nearest of what it gives against each one alone: nothing pruned that was nearer, no hit
-// taken from the wrong collider.
+// far. In a furnished room a ray must give the nearest of what it gives against each collider alone (all
+// the others switched off): nothing pruned that was nearer, no hit taken from the wrong collider.
 TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-9.f, 9.f), h(0.f, 4.f), s(0.3f, 2.5f), turn(0.f, 6.283f);
-    std::vector<std::pair<GameObject*, int>> colliders;  // and its layer
-    auto place = [&](GameObject& o, int layer) {
-        o.getComponent<Collider>()->setLayer(layer);
-        colliders.emplace_back(&o, layer);
-    };
+    constexpr int kHiddenLayer = 5;  // left out of the rays' layers
+    std::vector<Collider*> colliders;
+    auto place = [&](GameObject& o) { colliders.push_back(o.getComponent<Collider>()); };
     // Floor and two walls: the big ones.
-    place(box("Floor", {0, -0.5f, 0}, {20, 1, 20}), 0);
-    place(box("WallN", {0, 2.5f, 10}, {20, 5, 1}), 1);
-    place(box("WallE", {10, 2.5f, 0}, {1, 5, 20}), 3);
-    for (int layer = 4; layer < 30; ++layer) {
+    place(box("Floor", {0, -0.5f, 0}, {20, 1, 20}));
+    place(box("WallN", {0, 2.5f, 10}, {20, 5, 1}));
+    place(box("WallE", {10, 2.5f, 0}, {1, 5, 20}));
+    for (int i = 0; i < 90; ++i) {
         const Vec3 pos(u(rng), h(rng), u(rng));
-        const std::string name = "C" + std::to_string(layer);
-        switch (layer % 6) {
+        const std::string name = "C" + std::to_string(i);
+        switch (i % 6) {
             case 0:  // unrotated box
             case 1:
-                place(box(name, pos, {s(rng), s(rng), s(rng)}, layer % 4 == 1), layer);
+                place(box(name, pos, {s(rng), s(rng), s(rng)}, i % 4 == 1));
                 break;
             case 2: {  // turned box
                 GameObject& o = box(name, pos, {s(rng), s(rng), s(rng)});
                 o.transform().setRotation(glm::angleAxis(turn(rng), glm::normalize(Vec3(u(rng), 5, u(rng)))));
-                place(o, layer);
+                place(o);
                 break;
             }
             case 3: {  // sphere, every other one a trigger
@@ -338,8 +335,8 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
                 o.transform().setPosition(pos);
                 auto& c = o.addComponent<SphereCollider>();
                 c.setRadius(s(rng) * 0.5f);
-                c.setTrigger(layer % 4 == 3);
-                place(o, layer);
+                c.setTrigger(i % 4 == 3);
+                place(o);
                 break;
             }
             case 4: {  // capsule along a random axis
@@ -348,69 +345,93 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
                 auto& c = o.addComponent<CapsuleCollider>();
                 c.setRadius(s(rng) * 0.3f);
                 c.setHeight(s(rng) * 2);
-                c.setDirection(layer % 3);
-                place(o, layer);
+                c.setDirection(i % 3);
+                place(o);
                 break;
             }
             default:  // a trigger zone
-                place(box(name, pos, {s(rng) * 2, s(rng), s(rng) * 2}, true), layer);
+                place(box(name, pos, {s(rng) * 2, s(rng), s(rng) * 2}, true));
         }
+        if (i % 7 == 3) colliders.back()->setLayer(kHiddenLayer);
     }
     // Two that move: a kinematic crate and a falling ball.
     GameObject& crate = box("Crate", {3, 1, -3}, {1, 1, 1});
     crate.addComponent<Rigidbody>().setKinematic(true);
-    place(crate, 30);
+    place(crate);
     GameObject& ball = scene->createObject("Ball");
     ball.transform().setPosition({-3, 3, 3});
     ball.addComponent<SphereCollider>();
     ball.addComponent<Rigidbody>();
-    place(ball, 31);
+    place(ball);
     world.frames(1);
+    const LayerMask layers = kAllLayers & ~(LayerMask(1) << kHiddenLayer);
 
-    LayerMask all = 0;
-    for (auto& [o, layer] : colliders) all |= LayerMask(1) << layer;
     // Directions with components of exactly zero too: rays along axes and in the planes of faces.
+    struct Ray {
+        Vec3 origin, dir;
+        float maxDistance;
+        QueryTriggers triggers;
+    };
     std::uniform_int_distribution<int> pick(0, 5);
     auto component = [&] { return pick(rng) == 0 ? 0.f : u(rng); };
     const float reach[] = {kInfinity, 3.f, 12.f};
-    int hits = 0;
-    for (int i = 0; i < 6000; ++i) {
-        const Vec3 origin(u(rng), h(rng) * 1.2f, u(rng));
-        Vec3 dir(component(), component() * 0.5f, component());
-        if (glm::length(dir) < 1e-3f) dir = Vec3(0, -1, 0);
-        const float maxDistance = reach[i % 3];
-        const QueryTriggers triggers = i % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore;
-        SCOPED_TRACE(::testing::Message() << "ray " << i);
-        // The nearest and second nearest of the colliders one by one.
-        std::optional<RaycastHit> nearest;
+    std::vector<Ray> rays(3000);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        Ray& r = rays[i];
+        r.origin = Vec3(u(rng), h(rng) * 1.2f, u(rng));
+        r.dir = Vec3(component(), component() * 0.5f, component());
+        if (glm::length(r.dir) < 1e-3f) r.dir = Vec3(0, -1, 0);
+        r.maxDistance = reach[i % 3];
+        r.triggers = i % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    }
+    // The nearest and the second nearest distance of the colliders one by one.
+    struct Nearest {
+        std::optional<RaycastHit> hit;
         float second = kInfinity;
-        for (auto& [o, layer] : colliders) {
-            auto one = physics().raycast(origin, dir, maxDistance, LayerMask(1) << layer, triggers);
+    };
+    std::vector<Nearest> alone(rays.size());
+    for (Collider* c : colliders) c->setEnabled(false);
+    for (Collider* c : colliders) {
+        c->setEnabled(true);
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const Ray& r = rays[i];
+            auto one = physics().raycast(r.origin, r.dir, r.maxDistance, layers, r.triggers);
             if (!one) continue;
-            EXPECT_EQ(one->gameObject, o);
-            if (triggers == QueryTriggers::Ignore) {
-                EXPECT_FALSE(one->collider->isTrigger());
+            ASSERT_EQ(one->collider, c);
+            ASSERT_NE(c->layer(), kHiddenLayer);
+            if (r.triggers == QueryTriggers::Ignore) {
+                ASSERT_FALSE(c->isTrigger());
             }
-            if (!nearest || one->distance < nearest->distance) {
-                second = nearest ? nearest->distance : kInfinity;
-                nearest = one;
+            Nearest& n = alone[i];
+            if (!n.hit || one->distance < n.hit->distance) {
+                n.second = n.hit ? n.hit->distance : kInfinity;
+                n.hit = one;
             } else {
-                second = std::min(second, one->distance);
+                n.second = std::min(n.second, one->distance);
             }
         }
-        auto got = physics().raycast(origin, dir, maxDistance, all, triggers);
-        ASSERT_EQ(got.has_value(), nearest.has_value());
+        c->setEnabled(false);
+    }
+    for (Collider* c : colliders) c->setEnabled(true);
+
+    int hits = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "ray " << i);
+        const Ray& r = rays[i];
+        const Nearest& n = alone[i];
+        auto got = physics().raycast(r.origin, r.dir, r.maxDistance, layers, r.triggers);
+        ASSERT_EQ(got.has_value(), n.hit.has_value());
         if (!got) continue;
         ++hits;
-        EXPECT_NEAR(got->distance, nearest->distance, 1e-5);
-        if (second - nearest->distance < 1e-4f) continue;  // a tie: either may be found first
-        EXPECT_EQ(got->gameObject, nearest->gameObject);
-        EXPECT_NEAR(glm::length(got->point - nearest->point), 0.f, 1e-5);
-        EXPECT_NEAR(glm::length(got->normal - nearest->normal), 0.f, 1e-5);
+        EXPECT_NEAR(got->distance, n.hit->distance, 1e-5);
+        if (n.second - n.hit->distance < 1e-4f) continue;  // a tie: either may be found first
+        EXPECT_EQ(got->collider, n.hit->collider);
+        EXPECT_NEAR(glm::length(got->point - n.hit->point), 0.f, 1e-5);
+        EXPECT_NEAR(glm::length(got->normal - n.hit->normal), 0.f, 1e-5);
     }
     // Most rays hit something, a good share of them miss: both sides are exercised.
-    EXPECT_GT(hits, 2000);
-    EXPECT_LT(hits, 5600);
+    EXPECT_GT(hits, 1000);
+    EXPECT_LT(hits, 2800);
 }
 
 }  // namespace
