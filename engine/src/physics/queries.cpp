@@ -494,7 +494,41 @@ World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, bt
     }
     node.child[0] = l;
     node.child[1] = r;
+    node.count = 2;
     return {me, 0};
+}
+
+// A node of four lanes from a binary node: its children, an inner child replaced by its own two.
+int World::widen(const std::vector<RayNode>& binary, int at, int depth) {
+    rayDepth_ = std::max(rayDepth_, depth);
+    const int me = static_cast<int>(rayNodes_.size());
+    rayNodes_.emplace_back();
+    RayNode w;
+    for (int i = 0; i < 3; ++i) {
+        w.lo[i] = Lanes{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+        w.hi[i] = -w.lo[i];
+    }
+    auto lane = [&](const RayNode& from, int c) {
+        for (int i = 0; i < 3; ++i) {
+            w.lo[i][w.count] = from.lo[i][c];
+            w.hi[i][w.count] = from.hi[i][c];
+        }
+        w.child[w.count++] = from.child[c];
+    };
+    const RayNode& b = binary[at];
+    for (int c = 0; c < 2; ++c) {
+        if (b.child[c].count > 0) {
+            lane(b, c);
+        } else {
+            const RayNode& g = binary[b.child[c].first];
+            lane(g, 0);
+            lane(g, 1);
+        }
+    }
+    for (int c = 0; c < w.count; ++c)
+        if (w.child[c].count == 0) w.child[c].first = widen(binary, w.child[c].first, depth + 1);
+    rayNodes_[me] = w;
+    return me;
 }
 
 void World::rebuildBvh() {
@@ -532,9 +566,15 @@ void World::rebuildBvh() {
         // The root's own box is not kept: its children's boxes lie inside it.
         btVector3 rmn, rmx;
         rayRoot_ = buildBvh(0, static_cast<int>(rayOrder_.size()), 0, rmn, rmx);
+        if (rayRoot_.count == 0) {
+            std::vector<RayNode> binary;
+            binary.swap(rayNodes_);
+            rayDepth_ = 0;
+            rayRoot_.first = widen(binary, rayRoot_.first, 0);
+        }
     }
-    // A walk holds at most one waiting sibling per level below the node it is in.
-    rayStack_.assign(static_cast<std::size_t>(rayDepth_) + 2, {});
+    // A walk holds at most three waiting siblings per level below the node it is in.
+    rayStack_.assign(3 * static_cast<std::size_t>(rayDepth_) + 4, {});
 }
 
 void World::rayBvh(RayQuery& q) {
@@ -553,17 +593,23 @@ void World::rayBvh(RayQuery& q) {
         }
         const RayNode& n = rayNodes_[ref.first];
         Lanes t;
-        const unsigned in = q.slabs(n.lo, n.hi, t);
-        const btScalar tl = in & 1 ? t[0] : BT_LARGE_FLOAT, tr = in & 2 ? t[1] : BT_LARGE_FLOAT;
-        const btScalar lim = q.limit();
-        // Nearer child on top of the stack, so hits found there prune the farther one.
-        if (tl <= tr) {
-            if (tr <= lim) stack[top++] = n.child[1];
-            if (tl <= lim) stack[top++] = n.child[0];
-        } else {
-            if (tl <= lim) stack[top++] = n.child[0];
-            if (tr <= lim) stack[top++] = n.child[1];
+        unsigned in = q.slabs(n.lo, n.hi, t) & ((1u << n.count) - 1);
+        // The children the ray enters, nearest on top of the stack, so hits found there prune the rest;
+        // of equally near ones the first lane first.
+        RayRef c[4];
+        btScalar d[4];
+        int k = 0;
+        for (; in; in &= in - 1) {
+            const int l = __builtin_ctz(in);
+            int j = k++;
+            for (; j > 0 && d[j - 1] <= t[l]; --j) {
+                d[j] = d[j - 1];
+                c[j] = c[j - 1];
+            }
+            d[j] = t[l];
+            c[j] = n.child[l];
         }
+        for (int j = 0; j < k; ++j) stack[top++] = c[j];
     }
 }
 

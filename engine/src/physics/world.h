@@ -167,13 +167,15 @@ private:
         int first = 0;  // inner: node index; leaf: its first block
         int count = 0;  // leaf: items, in blocks of four from `first`; 0 for an inner node
     };
-    /// An inner node; lanes 0 and 1 of its boxes are its children's.
+    /// An inner node; lanes [0, count) of its boxes are its children's.
     struct RayNode {
         Lanes lo[3], hi[3];
-        RayRef child[2];
+        RayRef child[4];
+        int count = 0;
     };
     RayRef buildBvh(int first, int count, int depth, btVector3& mn, btVector3& mx);
     int addBlock(Body* const* bodies, int count);
+    int widen(const std::vector<RayNode>& binary, int node, int depth);
     void rebuildBvh();
     void rayBvh(struct RayQuery& q);
     struct Pair {
@@ -213,9 +215,9 @@ private:
     // out of the tree so its boxes stay tight. The rest are walked front to back in a bounding-volume tree.
     std::vector<Body*> rayOrder_;  // while building: the items, partitioned by the tree
     std::vector<RayBlock> rayBlocks_;
-    std::vector<Body*> rayBodies_;  // the collider in each lane of each block (nullptr: empty)
-    int rayBig_ = 0;                // blocks [0, rayBig_) hold the big ones
-    std::vector<RayNode> rayNodes_;
+    std::vector<Body*> rayBodies_;   // the collider in each lane of each block (nullptr: empty)
+    int rayBig_ = 0;                 // blocks [0, rayBig_) hold the big ones
+    std::vector<RayNode> rayNodes_;  // built as a binary tree, then up to four children a node
     RayRef rayRoot_;
     int rayDepth_ = 0;
     std::vector<RayRef> rayStack_;
