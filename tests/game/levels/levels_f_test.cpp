@@ -1,0 +1,49 @@
+// The ways between levels that the story had left unused, each played by its own input script: the
+// first floor's staff stairs back up to the second floor after the fire (Floor1_After to Floor2_After).
+
+#include "levels_fixture.h"
+
+namespace {
+
+using levels_fixture::Lines;
+
+struct LevelFRun {
+    const char* scene;
+    const char* input;
+    double seconds;
+    Lines loaded;
+    /// Trace fragments that must appear in this order.
+    Lines events;
+};
+
+const LevelFRun kRuns[] = {
+    {"Floor1_After",
+     "Floor1_After_ToFloor2.input",
+     4,
+     {"Floor1_After", "Floor2_After"},
+     {
+         R"("ev":"object.active","name":"UpHint","active":true)",
+         R"("ev":"object.active","name":"UpHint","active":false)",
+         R"("ev":"object.active","name":"Loading","active":true)",
+         R"("ev":"scene.request","name":"Floor2_After")",
+         R"("ev":"object.active","name":"ChapterCaption","active":true)",
+     }},
+};
+
+class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
+
+TEST_P(LevelFScripts, PlaysItsRouteFromItsStartToTheNextLevel) {
+    const LevelFRun& run = GetParam();
+    const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds);
+    EXPECT_EQ(levels_fixture::loadedScenes(trace), run.loaded);
+    levels_fixture::expectInOrder(trace, run.events);
+    EXPECT_EQ(levels_fixture::errorLines(trace), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LevelFScripts, ::testing::ValuesIn(kRuns), [](const auto& info) {
+    std::string name = info.param.input;
+    name = name.substr(0, name.find('.'));
+    return name;
+});
+
+}  // namespace
