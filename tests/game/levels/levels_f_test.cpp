@@ -1,5 +1,6 @@
 // The ways between levels that the story had left unused, each played by its own input script: the
-// first floor's staff stairs back up to the second floor after the fire (Floor1_After to Floor2_After).
+// first floor's staff stairs back up to the second floor after the fire (Floor1_After to Floor2_After),
+// and the fifth floor's service lift whose floor menu reaches the first floor's own scene (Main to Floor1).
 
 #include "levels_fixture.h"
 
@@ -27,6 +28,16 @@ const LevelFRun kRuns[] = {
          R"("ev":"object.active","name":"Loading","active":true)",
          R"("ev":"scene.request","name":"Floor2_After")",
          R"("ev":"object.active","name":"ChapterCaption","active":true)",
+     }},
+    {"Main",
+     "Main_ToFloor1.input",
+     4,
+     {"Main", "Floor1"},
+     {
+         R"("ev":"object.active","name":"FloorPanel","active":true)",
+         R"("ev":"ui.click","id":"floor1")",
+         R"("ev":"scene.request","name":"Floor1")",
+         R"("ev":"object.active","name":"BackHint","active":true)",
      }},
 };
 
