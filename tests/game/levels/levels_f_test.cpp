@@ -1,7 +1,8 @@
 // The ways between levels that the story had left unused, each played by its own input script: the
 // first floor's staff stairs back up to the second floor after the fire (Floor1_After to Floor2_After),
 // and the fifth floor's service lift whose floor menu reaches the first floor's own scene (Main to Floor1);
-// and the story sequences that start levels: the waking on the fifth floor (Main).
+// and the story sequences that start levels: the waking on the fifth floor (Main), the first floor's story
+// that ends on the fade up to the second floor (Floor1 to Floor2).
 
 #include "levels_fixture.h"
 
@@ -69,6 +70,27 @@ const LevelFRun kRuns[] = {
          R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_34")",
          R"("ev":"scene.request","name":"Floor4_New")",
      }},
+    {"Floor1",
+     "Floor1_Story.input",
+     75,
+     {"Floor1", "Floor2"},
+     {
+         R"("ev":"story.start","object":"FloorStory")",
+         R"("t":1.01)",
+         R"("ev":"object.active","name":"PlotCaption0","active":true)",
+         R"("ev":"object.active","name":"PlotCaption0","active":false)",
+         R"("ev":"object.active","name":"PlotCaption6","active":true)",
+         R"("ev":"object.active","name":"PlotCaption6","active":false)",
+         R"("t":51.03)",
+         R"("ev":"clip.play","object":"Darken","clip":"Lv1WhiteToBlack")",
+         R"("ev":"object.active","name":"PlotCaption7","active":true)",
+         R"("ev":"object.active","name":"PlotCaption9","active":false)",
+         R"("ev":"story.end","object":"FloorStory")",
+         R"("t":71.03)",
+         R"("ev":"object.active","name":"PlotCaption10","active":true)",
+         R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_12")",
+         R"("ev":"scene.request","name":"Floor2")",
+     }},
 };
 
 class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
@@ -86,5 +108,35 @@ INSTANTIATE_TEST_SUITE_P(Routes, LevelFScripts, ::testing::ValuesIn(kRuns), [](c
     name = name.substr(0, name.find('.'));
     return name;
 });
+
+}  // namespace
+
+namespace {
+
+using FloorStory = levels_fixture::LevelWorld;
+
+// The first floor's last line comes only with the closing fade, and the floor stays the first floor
+// until that fade ends, wherever the player walks meanwhile.
+TEST_F(FloorStory, TheLastLineWaitsForTheClosingFadeWhichTakesThePlayerUpToTheSecondFloor) {
+    start("Floor1");
+    engine::GameObject* last = byId("plot10");
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->activeSelf());
+    world.seconds(50.5);
+    EXPECT_FALSE(last->activeSelf());
+    EXPECT_FALSE(traced(R"("clip":"Lv1WhiteToBlack")"));
+    teleport({0, 1.0, 24});  // into the ward
+    world.seconds(1.0);
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"Darken","clip":"Lv1WhiteToBlack")"));
+    world.seconds(19.0);
+    EXPECT_FALSE(last->activeSelf());
+    EXPECT_FALSE(traced(R"("clip":"FadeOut_12")"));
+    world.seconds(1.0);
+    EXPECT_EQ(world.scene().name(), "Floor1");
+    EXPECT_TRUE(last->activeSelf());
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_12")"));
+    world.seconds(1.2);
+    EXPECT_EQ(world.scene().name(), "Floor2");
+}
 
 }  // namespace
