@@ -1,5 +1,7 @@
 #include "engine/render/components.h"
 
+#include "render_system.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +89,7 @@ void Vignette::describe(Describe& d) {
 // --- particles ---
 
 void ParticleSystem::awake() {
+    if (auto* sys = engine().service<detail::RenderSystem>()) sys->track(this);
     if (playOnAwake) play();
 }
 

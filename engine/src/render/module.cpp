@@ -26,8 +26,13 @@ void RenderSystem::animate(float dt, float) {
     Scene* s = engine_.activeScene();
     if (!s) return;
     const Vec3 g = s->settings().gravity;
-    for (ParticleSystem* p : s->findComponents<ParticleSystem>())
-        if (p->enabled()) p->simulate(dt, g);
+    std::erase_if(particles_, [](const Ref<ParticleSystem>& r) { return !r; });
+    for (const Ref<ParticleSystem>& r : particles_) {
+        ParticleSystem* p = r.get();
+        const GameObject& o = p->gameObject();
+        if (p->enabled() && &o.scene() == s && o.activeInHierarchy() && !o.destroyPending())
+            p->simulate(dt, g);
+    }
 }
 
 void RenderSystem::render() {

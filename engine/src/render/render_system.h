@@ -3,9 +3,12 @@
 // values of its effects and of the fog, and, when a window is open, has it draw after the GUI passes.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/render/components.h"
 
 namespace engine::render::detail {
 
@@ -26,11 +29,14 @@ public:
     void afterGui() override;
 
     void setDrawer(FrameDrawer* d) { drawer_ = d; }
+    /// Particle systems say they exist when they wake, so a frame visits them and not the whole scene.
+    void track(ParticleSystem* p) { particles_.emplace_back(p); }
     FrameDrawer* drawer() const { return drawer_; }
 
 private:
     Engine& engine_;
     FrameDrawer* drawer_ = nullptr;
+    std::vector<Ref<ParticleSystem>> particles_;
     bool known_ = false;
     std::string camera_;
     float blur_ = 0, vignette_ = 0;

@@ -160,6 +160,42 @@ TEST(RenderParticles, LoopingSystemKeepsPlayingUntilStopped) {
     EXPECT_EQ(ps.particleCount(), 0);
 }
 
+// Particles advance only while their object is active in the active scene: one switched off freezes, one
+// that wakes late (its object started off) runs from then on, and one destroyed with its object is let go.
+TEST(RenderParticles, OnlySystemsOfActiveObjectsAdvance) {
+    testing_support::World w;
+    Scene& s = w.emptyScene();
+    auto make = [&](const char* name, bool active) -> render::ParticleSystem& {
+        GameObject& o = s.createObject(name);
+        o.setActive(active);
+        auto& ps = o.addComponent<render::ParticleSystem>();
+        ps.burstCount = 0;
+        ps.emissionRate = 20;
+        ps.maxParticles = 1000;
+        ps.startLifetime = 100;
+        return ps;
+    };
+    render::ParticleSystem& on = make("on", true);
+    render::ParticleSystem& off = make("off", true);
+    render::ParticleSystem& late = make("late", false);
+    render::ParticleSystem& gone = make("gone", true);
+    w.seconds(0.5);
+    const int onAtHalf = on.particleCount();
+    EXPECT_GT(onAtHalf, 0);
+    off.gameObject().setActive(false);
+    const int offFrozen = off.particleCount();
+    s.destroy(gone.gameObject());
+    late.gameObject().setActive(true);
+    late.play();
+    w.seconds(0.5);
+    EXPECT_GT(on.particleCount(), onAtHalf);
+    EXPECT_EQ(off.particleCount(), offFrozen) << "a switched-off system does not advance";
+    EXPECT_GT(late.particleCount(), 0) << "a system woken late advances";
+    off.gameObject().setActive(true);
+    w.seconds(0.5);
+    EXPECT_GT(off.particleCount(), offFrozen) << "switched on again, it goes on";
+}
+
 TEST(RenderScene, FieldsFromSceneFilesAndBadNames) {
     testing_support::World w;
     const std::string dir = w.runtime().files().dir();
