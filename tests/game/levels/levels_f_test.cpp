@@ -2,7 +2,8 @@
 // first floor's staff stairs back up to the second floor after the fire (Floor1_After to Floor2_After),
 // and the fifth floor's service lift whose floor menu reaches the first floor's own scene (Main to Floor1);
 // and the story sequences that start levels: the waking on the fifth floor (Main), the first floor's story
-// that ends on the fade up to the second floor (Floor1 to Floor2).
+// that ends on the fade up to the second floor (Floor1 to Floor2), and the girl in the third floor's
+// corridor whose memory leads to the house (Floor3 to Past).
 
 #include "levels_fixture.h"
 
@@ -91,6 +92,37 @@ const LevelFRun kRuns[] = {
          R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_12")",
          R"("ev":"scene.request","name":"Floor2")",
      }},
+    {"Floor3",
+     "Floor3_Girl.input",
+     252,
+     {"Floor3", "Past"},
+     {
+         R"("ev":"object.active","name":"GirlHint","active":true)",
+         R"("ev":"object.active","name":"GirlSelect","active":true)",
+         R"("ev":"object.active","name":"GirlSelect","active":false)",
+         R"("ev":"story.start","object":"GirlZone")",
+         R"("ev":"clip.play","object":"GirlBlink","clip":"a1")",
+         R"("ev":"object.active","name":"FirstPersonCharacter","active":false)",
+         R"("ev":"object.active","name":"MemoryRoom9","active":true)",
+         R"("ev":"object.active","name":"GirlLetterbox","active":true)",
+         R"("ev":"object.active","name":"MemoryMusic","active":true)",
+         R"("ev":"camera.view","camera":"MemoryCamera")",
+         R"("ev":"object.active","name":"Girl_c1","active":true)",
+         R"("ev":"object.active","name":"Girl_c9","active":true)",
+         R"("ev":"animator.set","object":"MemoryGirl","param":"Idle","value":true)",
+         R"("ev":"object.active","name":"Girl_c19","active":true)",
+         R"("ev":"object.active","name":"LittleMask","active":true)",
+         R"("ev":"camera.view","camera":"MaskCamera")",
+         R"("ev":"object.active","name":"Girl_c31","active":true)",
+         R"("ev":"clip.play","object":"GirlBlink","clip":"a1")",
+         R"("ev":"object.active","name":"HerComb","active":true)",
+         R"("ev":"object.active","name":"Girl_cc4","active":true)",
+         R"("ev":"clip.play","object":"GirlDark","clip":"Lv1WhiteToBlack")",
+         R"("ev":"object.active","name":"Girl_c35","active":true)",
+         R"("ev":"story.end","object":"GirlZone")",
+         R"("ev":"object.active","name":"Girl_c36","active":true)",
+         R"("ev":"scene.request","name":"Past")",
+     }},
 };
 
 class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
@@ -114,6 +146,37 @@ INSTANTIATE_TEST_SUITE_P(Routes, LevelFScripts, ::testing::ValuesIn(kRuns), [](c
 namespace {
 
 using FloorStory = levels_fixture::LevelWorld;
+using GirlsMemory = levels_fixture::LevelWorld;
+
+// Her memory is offered only beside her; each E by her toggles the menu, and Leave takes the player to
+// the house at once with the memory's last line up in that frame.
+TEST_F(GirlsMemory, IsOfferedOnlyBesideHerAndLeaveGoesStraightToTheHouse) {
+    start("Floor3");
+    engine::GameObject* select = byId("girlSelect");
+    engine::GameObject* last = byId("girl_c36");
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(last, nullptr);
+    teleport({0.0f, 1.0f, 4.0f});  // off the landing, short of her
+    tap("E");
+    EXPECT_FALSE(select->activeSelf());
+    EXPECT_EQ(world.scene().name(), "Floor3");
+    teleport({0.9f, 1.0f, 6.6f});
+    tap("E");
+    EXPECT_TRUE(select->activeSelf());
+    tap("E");
+    EXPECT_FALSE(select->activeSelf());
+    tap("E");
+    EXPECT_TRUE(select->activeSelf());
+    EXPECT_FALSE(last->activeSelf());
+    const std::size_t from = world.trace().size();
+    world.input().tapButton("exit");
+    world.frames(1);
+    EXPECT_TRUE(traced(R"("ev":"object.active","name":"Girl_c36","active":true)", from));
+    EXPECT_TRUE(traced(R"("ev":"scene.request","name":"Past")", from));
+    EXPECT_FALSE(traced(R"("ev":"story.start","object":"GirlZone")"));
+    world.frames(1);
+    EXPECT_EQ(world.scene().name(), "Past");
+}
 
 // The first floor's last line comes only with the closing fade, and the floor stays the first floor
 // until that fade ends, wherever the player walks meanwhile.
