@@ -13,37 +13,15 @@
 #include "engine/core/scene.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
+#include "levels_fixture.h"
 #include "support/world.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string scenesDir() {
-    return std::string(WF_SOURCE_DIR) + "/scenes";
-}
-
-/// Runs `input` (a file of scenes/) headless from `scene` for `seconds` and returns the trace lines.
+using levels_fixture::Lines;
+using levels_fixture::scenesDir;
 Lines runScript(const std::string& scene, const std::string& input, double seconds) {
-    testing_support::TempDir dir;
-    engine::RuntimeOptions o;
-    o.scenesDir = scenesDir();
-    o.prefsDir = dir.path();
-    o.dataDir = dir.path();
-    o.tracePath = dir.path() + "/t.jsonl";
-    o.registerTypes = game::registerGameTypes;
-    {
-        engine::Runtime rt(o);
-        engine::HeadlessOptions h;
-        h.scene = scene;
-        h.inputPath = scenesDir() + "/" + input;
-        h.seconds = seconds;
-        EXPECT_EQ(engine::runHeadless(rt, h), 0);
-    }
-    std::ifstream in(o.tracePath);
-    Lines lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+    return levels_fixture::playScript(scene, input, seconds);
 }
 
 bool has(const std::string& line, const std::string& fragment) {

@@ -15,47 +15,15 @@
 #include "engine/runtime/runtime.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "levels_fixture.h"
 #include "support/world.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string scenesDir() {
-    return std::string(WF_SOURCE_DIR) + "/scenes";
-}
-
-Lines loadedScenes(const Lines& trace) {
-    Lines out;
-    for (const std::string& l : trace) {
-        if (l.find("\"ev\":\"scene.loaded\"") == std::string::npos) continue;
-        const auto at = l.find("\"name\":\"") + 8;
-        out.push_back(l.substr(at, l.find('"', at) - at));
-    }
-    return out;
-}
-
-Lines playScript(const std::string& scene, const std::string& input, double seconds) {
-    testing_support::TempDir dir;
-    engine::RuntimeOptions o;
-    o.scenesDir = scenesDir();
-    o.prefsDir = dir.path();
-    o.dataDir = dir.path();
-    o.tracePath = dir.path() + "/t.jsonl";
-    o.registerTypes = game::registerGameTypes;
-    {
-        engine::Runtime rt(o);
-        engine::HeadlessOptions h;
-        h.scene = scene;
-        h.inputPath = scenesDir() + "/" + input;
-        h.seconds = seconds;
-        EXPECT_EQ(engine::runHeadless(rt, h), 0);
-    }
-    std::ifstream in(o.tracePath);
-    Lines lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using levels_fixture::Lines;
+using levels_fixture::loadedScenes;
+using levels_fixture::playScript;
+using levels_fixture::scenesDir;
 
 struct ForestRun {
     const char* scene;
