@@ -3,7 +3,8 @@
 // and the fifth floor's service lift whose floor menu reaches the first floor's own scene (Main to Floor1);
 // and the story sequences that start levels: the waking on the fifth floor (Main), the first floor's story
 // that ends on the fade up to the second floor (Floor1 to Floor2), and the girl in the third floor's
-// corridor whose memory leads to the house (Floor3 to Past).
+// corridor whose memory leads to the house (Floor3 to Past), and the boy outside the house whose memory
+// hands play back (OutSide).
 
 #include "levels_fixture.h"
 
@@ -123,6 +124,41 @@ const LevelFRun kRuns[] = {
          R"("ev":"object.active","name":"Girl_c36","active":true)",
          R"("ev":"scene.request","name":"Past")",
      }},
+    {"OutSide",
+     "OutSide_Boy.input",
+     170,
+     {"OutSide", "OutSide2"},
+     {
+         R"("ev":"object.active","name":"BoyHint","active":true)",
+         R"("ev":"object.active","name":"BoySelect","active":true)",
+         R"("ev":"story.start","object":"BoyZone")",
+         R"("ev":"clip.play","object":"BoyBlink","clip":"a1")",
+         R"("ev":"object.active","name":"FirstPersonCharacter","active":false)",
+         R"("ev":"object.active","name":"MemoryLane","active":true)",
+         R"("ev":"object.active","name":"LaneMusic","active":true)",
+         R"("ev":"object.active","name":"MoveControls","active":false)",
+         R"("ev":"camera.view","camera":"LaneCamera")",
+         R"("ev":"object.active","name":"Boy_c1","active":true)",
+         R"("ev":"animator.set","object":"RoadsideBoy","param":"back","value":true)",
+         R"("ev":"animator.set","object":"RoadsideBoy","param":"idle","value":true)",
+         R"("ev":"animator.set","object":"RoadsideBoy","param":"back","value":false)",
+         R"("ev":"object.active","name":"Boy_c13","active":true)",
+         R"("ev":"object.active","name":"GirlAtTheGlass","active":true)",
+         R"("ev":"camera.view","camera":"WindowCamera")",
+         R"("ev":"object.active","name":"Boy_c25","active":true)",
+         R"("ev":"object.active","name":"ThingAtTheGlass","active":true)",
+         R"("ev":"object.active","name":"Boy_c29","active":true)",
+         R"("ev":"clip.play","object":"BoyFade","clip":"BW2")",
+         R"("ev":"story.end","object":"BoyZone")",
+         R"("ev":"object.active","name":"RoadsideBoy","active":false)",
+         R"("ev":"object.active","name":"MoveControls","active":true)",
+         R"("ev":"object.active","name":"FirstPersonCharacter","active":true)",
+         R"("ev":"object.active","name":"CapOnFencePost","active":true)",
+         R"("ev":"object.active","name":"AfterCalm","active":true)",
+         R"("ev":"camera.view","camera":"FirstPersonCharacter")",
+         R"("ev":"clip.play","object":"Player","clip":"twirl")",
+         R"("ev":"scene.request","name":"OutSide2")",
+     }},
 };
 
 class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
@@ -147,6 +183,35 @@ namespace {
 
 using FloorStory = levels_fixture::LevelWorld;
 using GirlsMemory = levels_fixture::LevelWorld;
+using BoysMemory = levels_fixture::LevelWorld;
+
+// Leave puts the garden at once into the state his memory ends in: he is gone, his cap is on the post,
+// the controls and the calm are on; no memory has played and the player walks on to the red step.
+TEST_F(BoysMemory, LeavePutsTheGardenStraightIntoTheStateHisMemoryEndsIn) {
+    start("OutSide");
+    engine::GameObject* boy = byId("boy");
+    engine::GameObject* cap = byId("boyCap");
+    engine::GameObject* calm = byId("boyAfter");
+    ASSERT_NE(boy, nullptr);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(calm, nullptr);
+    EXPECT_TRUE(boy->activeSelf());
+    EXPECT_FALSE(cap->activeSelf());
+    EXPECT_FALSE(calm->activeSelf());
+    teleport({4.0f, 1.0f, 6.0f});
+    tap("E");
+    EXPECT_TRUE(byId("boySelect")->activeSelf());
+    tap("exit");
+    EXPECT_FALSE(byId("boySelect")->activeSelf());
+    EXPECT_FALSE(boy->activeSelf());
+    EXPECT_TRUE(cap->activeSelf());
+    EXPECT_TRUE(calm->activeSelf());
+    EXPECT_FALSE(byId("boyNight")->activeSelf());
+    EXPECT_TRUE(byId("cam")->activeSelf());
+    EXPECT_TRUE(byId("mobile1")->activeSelf());
+    EXPECT_FALSE(traced(R"("ev":"story.start","object":"BoyZone")"));
+    EXPECT_EQ(world.scene().name(), "OutSide");
+}
 
 // Her memory is offered only beside her; each E by her toggles the menu, and Leave takes the player to
 // the house at once with the memory's last line up in that frame.
