@@ -23,6 +23,7 @@
 #include "game/combat/weapons.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace combat_test {
@@ -32,21 +33,10 @@ using engine::Vec3;
 
 /// A short synthesised clip with a name the trace shows.
 inline engine::AudioClipRef clip(const std::string& name) {
-    engine::SynthParams synth;
-    synth.length = 0.1f;
-    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, synth)));
+    return engine::AudioClipRef(testing_support::synthClip(name, 0.1f));
 }
 
-struct CombatScene : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{"", game::registerGameTypes, ""}};
-    engine::Scene* scene = nullptr;
-
-    void SetUp() override {
-        game::resetSharedStatics();
-        scene = &world.emptyScene();
-    }
-    void TearDown() override { game::resetSharedStatics(); }
-
+struct CombatScene : testing_support::GameScene {
     GameObject& obj(const std::string& name, Vec3 pos = {0, 0, 0}, bool active = true) {
         GameObject& o = scene->createObject(name);
         o.transform().setPosition(pos);

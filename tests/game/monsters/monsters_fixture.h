@@ -22,6 +22,7 @@
 #include "engine/render/components.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace monsters_test {
@@ -56,12 +57,7 @@ struct MonsterScene : ::testing::Test {
     void newScene(const std::string& name) {
         traceFrom = world.trace().size();
         scene = &world.emptyScene(name);
-        player = &scene->createObject("Player");
-        player->setTag("Player");
-        player->transform().setPosition(kAway);
-        auto& cc = player->addComponent<engine::CharacterController>();
-        cc.setRadius(0.4f);
-        cc.setHeight(1.8f);
+        player = &testing_support::addPlayer(*scene, kAway);
         camera = &scene->createObject("FirstPersonCharacter");
         camera->transform().setParent(&player->transform(), false);
         camera->addComponent<engine::render::Camera>();
@@ -142,9 +138,7 @@ struct MonsterScene : ::testing::Test {
     }
     /// A synthesised clip.
     static std::shared_ptr<const engine::AudioClip> tone(const std::string& name, float seconds = 0.2f) {
-        engine::SynthParams synth;
-        synth.length = seconds;
-        return std::make_shared<engine::AudioClip>(engine::synthesize(name, synth));
+        return testing_support::synthClip(name, seconds);
     }
     /// An audio source with a clip named `clip`.
     static engine::AudioSource& source(GameObject& o, const std::string& clip = "ding",

@@ -17,6 +17,7 @@
 #include "game/common/shared_statics.h"
 #include "game/player/first_person_controller.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace player_test {
@@ -25,21 +26,10 @@ using engine::GameObject;
 using engine::Vec3;
 
 inline engine::AudioClipRef clip(const std::string& name) {
-    engine::SynthParams synth;
-    synth.length = 0.05f;
-    return engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize(name, synth)));
+    return engine::AudioClipRef(testing_support::synthClip(name, 0.05f));
 }
 
-struct PlayerScene : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{"", game::registerGameTypes, ""}};
-    engine::Scene* scene = nullptr;
-
-    void SetUp() override {
-        game::resetSharedStatics();
-        scene = &world.emptyScene();
-    }
-    void TearDown() override { game::resetSharedStatics(); }
-
+struct PlayerScene : testing_support::GameScene {
     GameObject& box(const std::string& name, Vec3 pos, Vec3 size) {
         GameObject& o = scene->createObject(name);
         o.transform().setPosition(pos);

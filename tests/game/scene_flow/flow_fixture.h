@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace flow_test {
@@ -38,9 +39,7 @@ inline std::shared_ptr<const engine::AnimClip> holdClip(std::string_view name, f
     return c;
 }
 
-struct FlowScene : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{"", game::registerGameTypes, ""}};
-    engine::Scene* scene = nullptr;
+struct FlowScene : testing_support::GameScene {
     GameObject* player = nullptr;
 
     /// Table tests call SetUp again for each row: the trace and the error count start from there.
@@ -48,18 +47,11 @@ struct FlowScene : ::testing::Test {
     int errorsFrom = 0;
 
     void SetUp() override {
-        game::resetSharedStatics();
         traceFrom = world.trace().size();
         errorsFrom = world.errors();
-        scene = &world.emptyScene();
-        player = &scene->createObject("Player");
-        player->setTag("Player");
-        player->transform().setPosition(kAway);
-        auto& cc = player->addComponent<engine::CharacterController>();
-        cc.setRadius(0.4f);
-        cc.setHeight(1.8f);
+        GameScene::SetUp();
+        player = &testing_support::addPlayer(*scene, kAway);
     }
-    void TearDown() override { game::resetSharedStatics(); }
 
     engine::Registry& registry() { return world.runtime().registry(); }
 

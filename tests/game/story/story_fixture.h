@@ -29,6 +29,7 @@
 #include "engine/ui/components.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace story_test {
@@ -112,12 +113,7 @@ struct StoryStage : ::testing::Test {
     void SetUp() override {
         game::resetSharedStatics();
         scene = &world.emptyScene();
-        player = &scene->createObject("Player");
-        player->setTag("Player");
-        player->transform().setPosition(kAway);
-        auto& cc = player->addComponent<engine::CharacterController>();
-        cc.setRadius(0.4f);
-        cc.setHeight(1.8f);
+        player = &testing_support::addPlayer(*scene, kAway);
         player->addComponent<engine::AudioSource>().playOnAwake = false;
         GameObject& cam = scene->createObject("FirstPersonCharacter");
         cam.transform().setParent(&player->transform(), false);
@@ -128,11 +124,8 @@ struct StoryStage : ::testing::Test {
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<engine::BoxCollider>().setSize({200, 1, 200});
         auto* audio = world.engine().service<engine::AudioSystem>();
-        for (const char* n : {"bombAC", "shootAC", "boom", "ding"}) {
-            engine::SynthParams synth;
-            synth.length = 0.2f;
-            audio->addClip(engine::synthesize(n, synth));
-        }
+        for (const char* n : {"bombAC", "shootAC", "boom", "ding"})
+            audio->addClip(*testing_support::synthClip(n, 0.2f));
     }
     void TearDown() override {
         if (HasFailure())

@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "support/game_scene.h"
 #include "support/world.h"
 
 namespace world_test {
@@ -28,22 +29,13 @@ using engine::Vec3;
 
 inline const Vec3 kAway{0, 1.1f, -40};
 
-struct WorldScene : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{"", game::registerGameTypes, ""}};
-    engine::Scene* scene = nullptr;
+struct WorldScene : testing_support::GameScene {
     GameObject* player = nullptr;
 
     void SetUp() override {
-        game::resetSharedStatics();
-        scene = &world.emptyScene();
-        player = &scene->createObject("Player");
-        player->setTag("Player");
-        player->transform().setPosition(kAway);
-        auto& cc = player->addComponent<engine::CharacterController>();
-        cc.setRadius(0.4f);
-        cc.setHeight(1.8f);
+        GameScene::SetUp();
+        player = &testing_support::addPlayer(*scene, kAway);
     }
-    void TearDown() override { game::resetSharedStatics(); }
 
     /// A plain object (a prompt, a key, a caption), on or off.
     GameObject& obj(const std::string& name, bool active = true) {
@@ -92,9 +84,7 @@ struct WorldScene : ::testing::Test {
     static engine::AudioSource& dingSource(GameObject& o) {
         auto& s = o.addComponent<engine::AudioSource>();
         s.playOnAwake = false;
-        engine::SynthParams synth;
-        synth.length = 0.2f;
-        s.clip = engine::AudioClipRef(std::make_shared<engine::AudioClip>(engine::synthesize("ding", synth)));
+        s.clip = engine::AudioClipRef(testing_support::synthClip("ding", 0.2f));
         return s;
     }
 
