@@ -4,8 +4,10 @@
 // and the story sequences that start levels: the waking on the fifth floor (Main), the first floor's story
 // that ends on the fade up to the second floor (Floor1 to Floor2), and the girl in the third floor's
 // corridor whose memory leads to the house (Floor3 to Past), and the boy outside the house whose memory
-// hands play back (OutSide).
+// hands play back (OutSide); and the officer's revolver on the second floor after the fire, with the
+// charred figure it puts down (Floor2_After).
 
+#include "engine/ui/components.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -159,6 +161,26 @@ const LevelFRun kRuns[] = {
          R"("ev":"clip.play","object":"Player","clip":"twirl")",
          R"("ev":"scene.request","name":"OutSide2")",
      }},
+    {"Floor2_After",
+     "Floor2_After_Revolver.input",
+     16,
+     {"Floor2_After", "Floor1_After"},
+     {
+         R"("ev":"object.active","name":"LockerHint","active":true)",
+         R"("ev":"object.active","name":"Revolver","active":true)",
+         R"("ev":"animator.set","object":"Revolver","param":"shoot","value":true)",
+         R"("msg":"Hit Enemy")",
+         R"("ev":"sound.play","object":"Revolver","clip":"gunshot")",
+         R"("msg":"Hit Enemy")",
+         R"("msg":"Hit Enemy")",
+         R"("ev":"sound.play","object":"CharredFigure","clip":"scream")",
+         R"("ev":"particles.play","object":"AshBurst")",
+         R"("ev":"animator.set","object":"Revolver","param":"reload","value":true)",
+         R"("ev":"sound.play","object":"Revolver","clip":"p2Reload")",
+         R"("ev":"object.destroyed","name":"CharredFigure")",
+         R"("ev":"animator.set","object":"StairDoorLeaf","param":"open","value":true)",
+         R"("ev":"scene.request","name":"Floor1_After")",
+     }},
 };
 
 class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
@@ -184,6 +206,42 @@ namespace {
 using FloorStory = levels_fixture::LevelWorld;
 using GirlsMemory = levels_fixture::LevelWorld;
 using BoysMemory = levels_fixture::LevelWorld;
+using Revolver = levels_fixture::LevelWorld;
+
+// The revolver is not in hand until the locker; then each round shows on its read-out, two rounds leave
+// the charred figure standing, the third puts it down (gone a second later), and R refills the cylinder
+// from the rounds carried.
+TEST_F(Revolver, ComesToHandAtTheLockerAndItsThirdRoundPutsTheCharredFigureDown) {
+    start("Floor2_After");
+    engine::GameObject* gun = byId("revolver");
+    ASSERT_NE(gun, nullptr);
+    auto text = [&](const char* id) { return byId(id)->getComponent<engine::ui::Text>()->text; };
+    teleport({0.2f, 1.0f, 25.5f});
+    tap("E");
+    EXPECT_FALSE(gun->activeSelf());
+    EXPECT_FALSE(traced(R"("msg":"Hit Enemy")"));
+    teleport({-6.6f, 1.0f, 13.2f});
+    world.frames(2);  // the locker's step runs the frame after the player walks up to it
+    EXPECT_TRUE(gun->activeSelf());
+    teleport({0.2f, 1.0f, 25.5f});
+    for (int shot = 1; shot <= 2; ++shot) {
+        tap("E");
+        world.seconds(0.4);
+    }
+    EXPECT_EQ(text("ammoCurrent"), "4");
+    world.seconds(1.5);
+    ASSERT_NE(byId("charred"), nullptr);
+    EXPECT_FALSE(traced(R"("ev":"particles.play","object":"AshBurst")"));
+    tap("E");
+    EXPECT_EQ(text("ammoCurrent"), "3");
+    EXPECT_TRUE(traced(R"("ev":"particles.play","object":"AshBurst")"));
+    world.seconds(1.2);
+    EXPECT_EQ(byId("charred"), nullptr);
+    tap("R");
+    world.seconds(2.8);
+    EXPECT_EQ(text("ammoCurrent"), "6");
+    EXPECT_EQ(text("ammoCarried"), "21");
+}
 
 // Leave puts the garden at once into the state his memory ends in: he is gone, his cap is on the post,
 // the controls and the calm are on; no memory has played and the player walks on to the red step.
