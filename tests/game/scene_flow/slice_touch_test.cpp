@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "engine/render/display.h"
 #include "engine/ui/ui.h"
 #include "game/register.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = 640, kH = 360;  // small: the software renderer draws every frame
 
 struct SliceByTouch : ::testing::Test {
     std::unique_ptr<testing_support::World> world;
@@ -95,8 +96,15 @@ TEST_F(SliceByTouch, TheTitlesPlayThenTheStickAndTheActionButtonsLeadToTheFourth
     tap(centreOf("play"));
     frames(1);
     ASSERT_EQ(world->scene().name(), "Main");
-    layout.layout(world->scene().settings().controls, kW, kH);
-    ASSERT_TRUE(layout.hasStick());
+    // The floor opens on the waking, which hides the controls for 41.5 s: play it at ten times the speed
+    // until the stick is back, then at the game's own.
+    world->engine().setTimeScale(10);
+    for (int i = 0; i < 600 && !layout.hasStick(); ++i) {
+        frames(1);
+        layout.layout(engine::render::shownControls(world->scene()), kW, kH);
+    }
+    world->engine().setTimeScale(1);
+    ASSERT_TRUE(layout.hasStick()) << "the waking gives the controls back";
     frames(5);
 
     // The stick pushed all the way up walks the player down the corridor toward the desk.
