@@ -207,17 +207,7 @@ TEST_F(FirstFloorLater, CaughtByTheCrawlerTheFloorStartsAgainByItsDeathFadeOrTry
     }
 }
 
-struct FirstFloor : levels_fixture::LevelWorld {
-    float walkFor(engine::Vec3 from, double seconds) {
-        byId("player")->transform().setPosition(from);
-        world.frames(2);
-        world.input().setAxis("Vertical", 1);
-        world.seconds(seconds);
-        world.input().setAxis("Vertical", 0);
-        world.frames(1);
-        return byId("player")->transform().position().z;
-    }
-};
+struct FirstFloor : levels_fixture::LevelWorld {};
 
 TEST_F(FirstFloor, TheNoticeBoardsPhotographsHoldThePlayerStillUntilTheyHavePassed) {
     start("Floor1");

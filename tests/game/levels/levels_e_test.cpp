@@ -102,13 +102,9 @@ TEST_F(LevelE, TheStoryIsOfferedOnlyAtWardFivesDoorAndLeaveStartsTheFinaleAgain)
 
 TEST_F(LevelE, WardFivesThresholdHoldsThePlayerInTheCorridor) {
     start();
-    teleport({0, 1, 14.5f});
-    world.input().setAxis("Vertical", 1);
-    world.seconds(2);
-    world.input().setAxis("Vertical", 0);
-    world.frames(1);
-    EXPECT_LT(byId("player")->transform().position().z, 16.f) << "the ward is the story's stage";
-    EXPECT_GT(byId("player")->transform().position().z, 15.f) << "the walk reached the doorway";
+    const float z = walkFor({0, 1, 14.5f}, 2);
+    EXPECT_LT(z, 16.f) << "the ward is the story's stage";
+    EXPECT_GT(z, 15.f) << "the walk reached the doorway";
     EXPECT_EQ(world.errors(), 0);
 }
 

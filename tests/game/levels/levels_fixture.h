@@ -87,6 +87,16 @@ struct LevelWorld : ::testing::Test {
         byId("player")->transform().setPosition(p);
         world.frames(2);
     }
+    /// Puts the player at `from`, walks forward for `seconds` and returns how far along z it got.
+    float walkFor(engine::Vec3 from, double seconds) {
+        byId("player")->transform().setPosition(from);
+        world.frames(2);
+        world.input().setAxis("Vertical", 1);
+        world.seconds(seconds);
+        world.input().setAxis("Vertical", 0);
+        world.frames(1);
+        return byId("player")->transform().position().z;
+    }
     void tap(const std::string& button) {
         world.input().tapButton(button);
         world.frames(2);

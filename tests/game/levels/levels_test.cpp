@@ -512,15 +512,7 @@ TEST_F(Level, TheThirdFloorsEndingOffersItsMenuAtOnceAndSkipLoadsTheNextScene) {
 
 TEST_F(Level, TheFirstFloorsGlassDoorsStopThePlayerUntilTheKeyCardOpensThem) {
     start("Floor1_New");
-    auto walkThrough = [&] {
-        byId("player")->transform().setPosition({0, 1, 22.8f});
-        world.frames(2);
-        world.input().setAxis("Vertical", 1);
-        world.seconds(1.2);
-        world.input().setAxis("Vertical", 0);
-        world.frames(1);
-        return byId("player")->transform().position().z;
-    };
+    auto walkThrough = [&] { return walkFor({0, 1, 22.8f}, 1.2); };
     EXPECT_LT(walkThrough(), 24.f) << "the locked glass stops the player";
     world.input().tapButton("E");
     world.frames(2);
@@ -602,15 +594,7 @@ TEST_F(Level, TheShadowOfTheFourthDreamCatchesThePlayerInTheOpenAndSpaceDreamsTh
 
 TEST_F(Level, TheTempleGateHoldsThePlayerOutUntilEEOpensItsLeaves) {
     start("Past3_After5");
-    auto walkIn = [&] {
-        byId("player")->transform().setPosition({0, 1, 18.5f});
-        world.frames(2);
-        world.input().setAxis("Vertical", 1);
-        world.seconds(1.5);
-        world.input().setAxis("Vertical", 0);
-        world.frames(1);
-        return byId("player")->transform().position().z;
-    };
+    auto walkIn = [&] { return walkFor({0, 1, 18.5f}, 1.5); };
     EXPECT_LT(walkIn(), 19.8f) << "the closed gate stops the player";
     world.input().tapButton("EE");
     world.seconds(1.8);
