@@ -189,17 +189,7 @@ TEST_F(FirstFloorLater, CaughtByTheCrawlerTheFloorStartsAgainByItsDeathFadeOrTry
         EXPECT_TRUE(traced(R"("ev":"camera.view","camera":"KillCamera")", from));
         world.seconds(2.0);
         EXPECT_TRUE(traced(R"("object":"Crawler","param":"dis","value":true)", from));
-        ASSERT_TRUE(byId("gameOver")->activeSelf());
-        if (tryAgain) {
-            world.input().click("continue");
-            world.frames(2);
-        } else {
-            world.seconds(3.0);  // the fade comes 5 s after the crawler's first frame
-            EXPECT_TRUE(traced(R"("clip.play","object":"DeathFadePanel","clip":"FadeOut_4D")", from));
-            world.seconds(1.2);
-        }
-        EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Floor1_After")", from)) << "the floor starts again";
-        EXPECT_EQ(world.scene().name(), "Floor1_After");
+        ASSERT_NO_FATAL_FAILURE(restartAfterDeath(tryAgain, "FadeOut_4D", "Floor1_After", from));
         EXPECT_FALSE(byId("crawler")->activeSelf());
         EXPECT_FALSE(byId("matron")->activeSelf());
         EXPECT_FALSE(byId("gameOver")->activeSelf());

@@ -97,6 +97,23 @@ struct LevelWorld : ::testing::Test {
         world.frames(1);
         return byId("player")->transform().position().z;
     }
+    /// After a kill: the game-over display is up, and "Try again" (or, without it, the death fade `fadeClip`
+    /// that comes 5 s after the monster's first frame) starts `scene` again. Trace lines from `from` on.
+    void restartAfterDeath(bool tryAgain, const std::string& fadeClip, const std::string& scene,
+                           std::size_t from) {
+        ASSERT_TRUE(byId("gameOver")->activeSelf());
+        if (tryAgain) {
+            world.input().click("continue");
+            world.frames(2);
+        } else {
+            world.seconds(3.0);
+            EXPECT_TRUE(traced(R"("clip.play","object":"DeathFadePanel","clip":")" + fadeClip + "\"", from));
+            world.seconds(1.2);
+        }
+        EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":")" + scene + "\"", from))
+            << "the level starts again";
+        EXPECT_EQ(world.scene().name(), scene);
+    }
     void tap(const std::string& button) {
         world.input().tapButton(button);
         world.frames(2);

@@ -457,17 +457,7 @@ TEST_F(Level, CaughtInTheOpenTheCaveMonsterBitesAndTheCaveStartsAgainByItsFadeOr
             << "the view goes to the monster";
         world.seconds(1.5);
         EXPECT_TRUE(traced(R"("object":"CaveMonster","param":"bite","value":true)", from));
-        ASSERT_TRUE(byId("gameOver")->activeSelf());
-        if (tryAgain) {
-            world.input().click("continue");
-            world.frames(2);
-        } else {
-            world.seconds(3.0);  // the fade comes 5 s after the monster's first frame
-            EXPECT_TRUE(traced(R"("clip.play","object":"DeathFadePanel","clip":"FadeOut_caveD")", from));
-            world.seconds(1.2);
-        }
-        EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Floor3")", from)) << "the cave starts again";
-        EXPECT_EQ(world.scene().name(), "Floor3");
+        ASSERT_NO_FATAL_FAILURE(restartAfterDeath(tryAgain, "FadeOut_caveD", "Floor3", from));
         EXPECT_FALSE(byId("monster")->activeSelf());
         EXPECT_FALSE(byId("gameOver")->activeSelf());
         EXPECT_EQ(world.errors(), 0);
