@@ -89,6 +89,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
         log::error("Cannot open the trace file '" + opts_.tracePath + "'");
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
+    files_->setLanguage(opts_.language);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);

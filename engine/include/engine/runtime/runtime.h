@@ -22,6 +22,8 @@ struct RuntimeOptions {
     std::string prefsDir;
     /// The application's data folder ("text.txt").
     std::string dataDir = ".";
+    /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
+    std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
