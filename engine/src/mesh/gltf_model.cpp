@@ -351,17 +351,21 @@ std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t si
     auto model = std::make_shared<Model>();
     Baker b{g, *model, error};
     if (!b.materials()) return nullptr;
+    // glTF's frame is right-handed, the asset's front facing +Z with its right on -X; the engine's +X is
+    // right when looking along +Z. Mirroring X keeps the front at +Z and right on the right (the
+    // mirror also turns every triangle's winding back, as for any mirroring node).
+    const Mat4 root = glm::scale(Mat4(1.f), Vec3(-1, 1, 1));
     std::set<int> path;
     if (!g.scenes.empty()) {
         const int s =
             g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
         for (int n : g.scenes[static_cast<std::size_t>(s)].nodes)
-            if (!b.node(n, Mat4(1.f), 0, path)) return nullptr;
+            if (!b.node(n, root, 0, path)) return nullptr;
     } else {
         // No scene: every mesh as it stands.
         for (const tinygltf::Mesh& m : g.meshes)
             for (const tinygltf::Primitive& p : m.primitives)
-                if (!b.primitive(p, Mat4(1.f))) return nullptr;
+                if (!b.primitive(p, root)) return nullptr;
     }
     if (model->indices.empty()) {
         if (error)

@@ -88,6 +88,26 @@ TEST(GeneratedModel, BedReadsBackWithItsBoundsMaterialsAndTexture) {
     EXPECT_GT(up, 10);
 }
 
+TEST(GeneratedModel, TheAssetsRightIsTheEnginesRight) {
+    // A block on the asset's right (glTF's -X) and in front of it (+Z).
+    modelgen::Prop p;
+    p.box(p.material({"M", {1, 1, 1, 1}}), {-1.f, 0.f, 0.5f}, {-0.5f, 0.2f, 1.f});
+    std::vector<std::uint8_t> glb = modelgen::writeGlb(p);
+    std::string err;
+    auto m = mesh::parseModel(glb.data(), glb.size(), &err);
+    ASSERT_TRUE(m) << err;
+    expectVecNear(m->boundsMin, {0.5f, 0.f, 0.5f}, "lower corner");
+    expectVecNear(m->boundsMax, {1.f, 0.2f, 1.f}, "upper corner");
+    const Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
+    for (std::size_t i = 0; i < m->indices.size(); i += 3) {
+        const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                   c = m->positions[m->indices[i + 2]];
+        const Vec3 out = (a + b + c) / 3.f - centre;
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), out), 0.f) << "triangle " << i / 3 << " winds inward";
+        EXPECT_GT(glm::dot(m->normals[m->indices[i]], out), 0.f) << "normal " << i / 3 << " points inward";
+    }
+}
+
 TEST(GeneratedModel, CommittedBedIsWhatTheGeneratorWrites) {
     std::vector<std::uint8_t> committed;
     std::string err;
