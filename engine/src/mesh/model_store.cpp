@@ -46,7 +46,8 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
         std::vector<std::uint8_t> bytes;
         std::string why;
         if (!insideFolder(path)) {
-            e.error = "model '" + path + "': a model is named by a path inside the scenes folder, like \"models/NAME.glb\"";
+            e.error = "model '" + path +
+                      "': a model is named by a path inside the scenes folder, like \"models/NAME.glb\"";
         } else if (!readShippedFile(root_ + "/" + path, bytes, &why)) {
             e.error = "model '" + path + "': " + why;
         } else if (!(e.model = parseModel(bytes.data(), bytes.size(), &why))) {
@@ -59,7 +60,8 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
 }
 
 void ModelStore::sceneLoaded(Scene&) {
-    std::erase_if(entries_, [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
+    std::erase_if(entries_,
+                  [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
 }
 
 void install(Runtime& rt) {
