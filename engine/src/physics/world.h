@@ -67,6 +67,7 @@ struct Body {
     /// Moves for triggers: on a rigid body, a character capsule or a driven (nav agent) object.
     bool mover = false;
     bool built = false;
+    bool refused = false;  // left out for a non-finite pose (logged once)
     bool dirty = true;
 
     World* world = nullptr;

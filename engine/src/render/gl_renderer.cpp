@@ -563,6 +563,10 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     std::vector<Item> opaque, blended;
     for (const MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
+        if (!r->transform().isFinite()) {  // would break the depth sort and draw nothing sane
+            r->transform().reportNotFinite("Render");
+            continue;
+        }
         const Mat4 model = r->transform().localToWorld();
         const Vec3 centre(model[3]);
         const float scale =
