@@ -102,6 +102,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
         opts_.scenesDir = opts_.dataPack;
     }
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
+    files_->setLanguage(opts_.language);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);
