@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/mesh/model.h"
@@ -62,6 +64,25 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
 void ModelStore::sceneLoaded(Scene&) {
     std::erase_if(entries_,
                   [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
+}
+
+std::vector<std::string> checkModels(const std::string& scenesDir) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(scenesDir) / "models";
+    if (!std::filesystem::is_directory(dir, ec)) return problems;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".glb" || ext == ".gltf") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ModelStore store(scenesDir);
+    for (const std::string& n : names) {
+        std::string err;
+        if (!store.get("models/" + n, &err)) problems.push_back((dir / n).string() + ": " + err);
+    }
+    return problems;
 }
 
 void install(Runtime& rt) {
