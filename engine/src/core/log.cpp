@@ -151,6 +151,15 @@ void Trace::close() {
     file_ = nullptr;
 }
 
+int Trace::listen(std::function<void(const std::string&)> fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Trace::unlisten(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) {
     if (!enabled()) return;
     std::string line;
@@ -181,6 +190,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     }
     line += '}';
     if (sink_) sink_(line);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
     if (file_) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), file_);
