@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "engine/assets/assets.h"
@@ -54,6 +55,20 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
 void ModelStore::sceneLoaded(Scene&) {
     std::erase_if(entries_,
                   [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
+}
+
+std::vector<std::string> checkModels(const std::string& scenesDir) {
+    std::vector<std::string> problems;
+    const std::string dir = scenesDir + "/models";
+    ModelStore store(scenesDir);
+    for (const std::string& n : assets::list(dir)) {  // sorted by the asset layer
+        const auto dot = n.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : n.substr(dot);
+        if (ext != ".glb" && ext != ".gltf") continue;
+        std::string err;
+        if (!store.get("models/" + n, &err)) problems.push_back(dir + "/" + n + ": " + err);
+    }
+    return problems;
 }
 
 void install(Runtime& rt) {

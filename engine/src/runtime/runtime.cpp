@@ -54,6 +54,9 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
     [[maybe_unused]] auto add = [&](std::vector<std::string> more) {
         problems.insert(problems.end(), more.begin(), more.end());
     };
+#if WF_HAS_MESH
+    add(mesh::checkModels(scenesDir));
+#endif
 #if WF_HAS_ANIM
     add(anim::checkLibraries(scenesDir));
 #endif
