@@ -200,7 +200,10 @@ def main():
                     key = json.dumps(kids[:len(child_names)])
                     seen[key] += 1
                     shapes[key] = kids[:len(child_names)]
-        if seen:
+        path = os.path.join(pdir, name + ".json")
+        if os.path.exists(path):  # an existing prefab: its own children
+            defs.append((name, types, shape(json.load(open(path, encoding="utf-8")))[1]))
+        elif seen:
             defs.append((name, types, shapes[seen.most_common(1)[0][0]]))
 
     def owner(o):

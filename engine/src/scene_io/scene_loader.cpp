@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -634,7 +635,7 @@ std::vector<std::string> SceneFiles::readBuildList(std::vector<SceneIssue>* issu
 
 std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
     const std::string path = pathOf(name);
-    if (!fs::exists(path)) {
+    if (!assets::isFile(path)) {
         log::error("Cannot load scene '" + name + "': no file '" + path + "'");
         return nullptr;
     }
@@ -683,19 +684,21 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     // The text tables: English, and each translation beside it.
     TextTable english;
     english.load(dir_, "en", &all);
-    std::error_code tec;
-    for (auto& e : fs::directory_iterator(fs::path(dir_) / "text", tec))
-        if (e.path().extension() == ".json" && e.path().stem() != "en") {
-            std::vector<SceneIssue> issues;
-            TextTable t;
-            t.load(dir_, e.path().stem().string(), &issues);
-            for (auto& i : issues)
-                if (i.file == e.path().string()) all.push_back(i);
-        }
+    for (const auto& name : assets::list((fs::path(dir_) / "text").string())) {
+        const fs::path p(name);
+        if (p.extension() != ".json" || p.stem() == "en") continue;
+        std::vector<SceneIssue> issues;
+        TextTable t;
+        t.load(dir_, p.stem().string(), &issues);
+        for (auto& i : issues)
+            if (i.file == textFilePath(dir_, p.stem().string())) all.push_back(i);
+    }
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir_, ec))
-        if (e.path().extension() == ".json" && e.path().filename() != "build.json") files.push_back(e.path());
+    for (const auto& name : assets::list(dir_)) {
+        const fs::path p = fs::path(dir_) / name;
+        if (p.extension() == ".json" && name != "build.json" && assets::isFile(p.string()))
+            files.push_back(p);
+    }
     std::sort(files.begin(), files.end());
     std::set<std::string> stems;
     for (auto& f : files) {
@@ -714,9 +717,8 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     }
     // Each prefab alone, as a scene of one object; its problems name the prefab file and its own paths.
     std::vector<fs::path> prefabs;
-    for (auto& e : fs::directory_iterator(fs::path(dir_) / "prefabs", ec))
-        if (e.path().extension() == ".json") prefabs.push_back(e.path());
-    std::sort(prefabs.begin(), prefabs.end());
+    for (const auto& name : assets::list((fs::path(dir_) / "prefabs").string()))
+        if (fs::path(name).extension() == ".json") prefabs.push_back(fs::path(dir_) / "prefabs" / name);
     for (auto& f : prefabs) {
         auto text = readTextFile(f.string());
         std::string err;
