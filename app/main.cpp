@@ -20,6 +20,7 @@ namespace {
 engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless) {
     engine::RuntimeOptions o;
     o.scenesDir = c.scenes;
+    o.dataPack = c.dataPack;
     o.prefsDir = c.prefs;
     o.dataDir = c.data;
     o.tracePath = c.trace;
@@ -133,8 +134,11 @@ int main(int argc, char** argv) {
 
     auto addCommon = [&](CLI::App* sub) {
         sub->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
-        sub->add_option("--prefs", common.prefs, "Folder of the preferences file");
-        sub->add_option("--data", common.data, "The application's data folder (text.txt)");
+        sub->add_option("--data-pack", common.dataPack,
+                        "Run from this pack (wardfive pack) instead of --scenes");
+        sub->add_option("--prefs", common.prefs, "Folder of the preferences file (default: the platform's)");
+        sub->add_option("--data", common.data,
+                        "The application's data folder (text.txt; default: the platform's)");
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
     };
 
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
     types->callback([&] { exitCode = listTypes(); });
 
     wf::addPlayCommand(app, common, exitCode);
+    wf::addPackCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

@@ -1,29 +1,20 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 
+#include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
 bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        if (error) *error = "cannot read '" + path + "': " + std::strerror(errno);
+    std::string why;
+    auto bytes = assets::read(path, &why);
+    if (!bytes) {
+        if (error) *error = "cannot read '" + path + "': " + why;
         return false;
     }
-    out.clear();
-    std::uint8_t buf[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.insert(out.end(), buf, buf + n);
-    if (std::ferror(f.get())) {
-        if (error) *error = "cannot read '" + path + "'";
-        return false;
-    }
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 
@@ -68,19 +59,14 @@ void ModelStore::sceneLoaded(Scene&) {
 
 std::vector<std::string> checkModels(const std::string& scenesDir) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(scenesDir) / "models";
-    if (!std::filesystem::is_directory(dir, ec)) return problems;
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string ext = e.path().extension().string();
-        if (ext == ".glb" || ext == ".gltf") names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
+    const std::string dir = scenesDir + "/models";
+    if (!assets::isFolder(dir)) return problems;
     ModelStore store(scenesDir);
-    for (const std::string& n : names) {
+    for (const std::string& n : assets::list(dir)) {
+        const std::string ext = n.substr(std::min(n.size(), n.rfind('.')));
+        if (ext != ".glb" && ext != ".gltf") continue;
         std::string err;
-        if (!store.get("models/" + n, &err)) problems.push_back((dir / n).string() + ": " + err);
+        if (!store.get("models/" + n, &err)) problems.push_back(dir + "/" + n + ": " + err);
     }
     return problems;
 }
