@@ -21,7 +21,7 @@ public:
 
 class RenderSystem final : public System {
 public:
-    explicit RenderSystem(Engine& e) : engine_(e) {}
+    RenderSystem(Engine& e, std::string imageDir) : engine_(e), imageDir_(std::move(imageDir)) {}
 
     void sceneLoaded(Scene&) override;
     void animate(float dt, float unscaledDt) override;
@@ -32,9 +32,12 @@ public:
     /// Particle systems say they exist when they wake, so a frame visits them and not the whole scene.
     void track(ParticleSystem* p) { particles_.emplace_back(p); }
     FrameDrawer* drawer() const { return drawer_; }
+    /// The folder the window reads images from (the scenes folder's images/).
+    const std::string& imageDir() const { return imageDir_; }
 
 private:
     Engine& engine_;
+    std::string imageDir_;
     FrameDrawer* drawer_ = nullptr;
     std::vector<Ref<ParticleSystem>> particles_;
     bool known_ = false;
