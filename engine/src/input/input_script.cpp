@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -17,11 +18,12 @@ constexpr VerbRow kVerbs[] = {{"press", 1},   {"hold", 1},       {"release", 1},
                               {"keyhold", 1}, {"keyrelease", 1}, {"axis", 2},     {"touchpad", 2},
                               {"mouse", 1},   {"click", 1},      {"teleport", 4}, {"quit", 0}};
 
+// A finite number (from_chars also reads "nan" and "inf", which no time or value may be).
 bool parseNumber(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto r = std::from_chars(b, e, out);  // locale-independent
-    return r.ec == std::errc() && r.ptr == e;
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
 bool isKeyVerb(std::string_view v) {

@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 
 // Each engine module that exists adds its types and its system here.
+#if WF_HAS_MESH
+#include "engine/mesh/model.h"
+#endif
 #if WF_HAS_PHYSICS
 #include "engine/physics/module.h"
 #endif
@@ -63,6 +66,9 @@ namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
     [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
                                                    .headless = rt.options().headless};
+#if WF_HAS_MESH
+    rt.adopt(mesh::makeSystem(rt.engine(), settings));
+#endif
 #if WF_HAS_PHYSICS
     rt.adopt(physics::makeSystem(rt.engine(), settings));
 #endif
