@@ -1,27 +1,19 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
+#include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
 bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        if (error) *error = "cannot read '" + path + "': " + std::strerror(errno);
+    std::string why;
+    auto bytes = assets::read(path, &why);
+    if (!bytes) {
+        if (error) *error = "cannot read '" + path + "': " + why;
         return false;
     }
-    out.clear();
-    std::uint8_t buf[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.insert(out.end(), buf, buf + n);
-    if (std::ferror(f.get())) {
-        if (error) *error = "cannot read '" + path + "'";
-        return false;
-    }
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 
@@ -46,7 +38,8 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
         std::vector<std::uint8_t> bytes;
         std::string why;
         if (!insideFolder(path)) {
-            e.error = "model '" + path + "': a model is named by a path inside the scenes folder, like \"models/NAME.glb\"";
+            e.error = "model '" + path +
+                      "': a model is named by a path inside the scenes folder, like \"models/NAME.glb\"";
         } else if (!readShippedFile(root_ + "/" + path, bytes, &why)) {
             e.error = "model '" + path + "': " + why;
         } else if (!(e.model = parseModel(bytes.data(), bytes.size(), &why))) {
@@ -59,7 +52,8 @@ std::shared_ptr<const Model> ModelStore::get(const std::string& path, std::strin
 }
 
 void ModelStore::sceneLoaded(Scene&) {
-    std::erase_if(entries_, [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
+    std::erase_if(entries_,
+                  [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
 }
 
 void install(Runtime& rt) {

@@ -48,6 +48,10 @@ bool displayAvailable() {
 #endif
 }
 
+std::string systemFontFile() {
+    return detail::findFontFile();
+}
+
 namespace {
 
 std::optional<Key> keyOf(SDL_Scancode s) {
@@ -432,7 +436,7 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
-    impl->renderer->setImageDir(rt.files().dir() + "/images");
+    impl->renderer->setAssetDir(rt.files().dir());
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.

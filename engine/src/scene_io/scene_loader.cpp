@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -407,7 +408,7 @@ std::vector<std::string> SceneFiles::readBuildList(std::vector<SceneIssue>* issu
 
 std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
     const std::string path = pathOf(name);
-    if (!fs::exists(path)) {
+    if (!assets::isFile(path)) {
         log::error("Cannot load scene '" + name + "': no file '" + path + "'");
         return nullptr;
     }
@@ -454,9 +455,11 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     std::vector<SceneIssue> all;
     const auto build = readBuildList(&all);
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir_, ec))
-        if (e.path().extension() == ".json" && e.path().filename() != "build.json") files.push_back(e.path());
+    for (const auto& name : assets::list(dir_)) {
+        const fs::path p = fs::path(dir_) / name;
+        if (p.extension() == ".json" && name != "build.json" && assets::isFile(p.string()))
+            files.push_back(p);
+    }
     std::sort(files.begin(), files.end());
     std::set<std::string> stems;
     for (auto& f : files) {

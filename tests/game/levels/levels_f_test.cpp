@@ -162,9 +162,7 @@ const LevelFRun kRuns[] = {
          R"("ev":"camera.view","camera":"FirstPersonCharacter")",
          R"("ev":"clip.play","object":"Player","clip":"twirl")",
          R"("ev":"scene.request","name":"OutSide2")",
-     },
-     // Walked, the player opens the garden gate, whose door destroys its prompt (as in OutSide.input).
-     "onTriggerExit of Opener_Nonkey on 'GateZone': MissingReference"},
+     }},
     {"Floor2_After",
      "Floor2_After_Revolver.input",
      33,

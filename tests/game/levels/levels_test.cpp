@@ -25,8 +25,7 @@ struct LevelRun {
     Lines loaded;
     /// Trace fragments that must appear in this order (each after the previous one).
     Lines events;
-    /// The one error line the level may log ("" for none): a door that destroys its prompt logs the
-    /// failed hide of that prompt when the player leaves its zone.
+    /// The one error line the level may log ("" for none): a known fault of the level's data.
     std::string allowedError = "";
 };
 
@@ -94,8 +93,7 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"object.active","name":"RoomCaption","active":true)",
          R"("ev":"object.active","name":"Loading","active":true)",
          R"("ev":"scene.request","name":"Floor3_After")",
-     },
-     "onTriggerExit of YingHuaDoor on 'GirlsDoorZone': MissingReference"},
+     }},
     {"Floor3_After",
      "Floor3_After.input",
      212,
@@ -315,8 +313,7 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"Player","clip":"twirl")",
          R"("ev":"clip.play","object":"HouseMountainFade","clip":"FadeOut_hm")",
          R"("ev":"scene.request","name":"OutSide2")",
-     },
-     "onTriggerExit of Opener_Nonkey on 'GateZone': MissingReference"},
+     }},
     {"OutSide2",
      "OutSide2.input",
      18,

@@ -46,7 +46,8 @@ struct Part {
     int material = 0;
 };
 
-/// A model in its own space (glTF's: +Y up, a right-handed frame, the same as the engine's).
+/// A model in its own space, in the engine's axes: +Y up, the asset's front towards +Z and its right
+/// towards +X (glTF's right is -X, so X is mirrored on reading and the winding turned back with it).
 struct Model {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
