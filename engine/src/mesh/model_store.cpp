@@ -3,7 +3,6 @@
 
 #include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
@@ -60,10 +59,10 @@ void ModelStore::sceneLoaded(Scene&) {
 std::vector<std::string> checkModels(const std::string& scenesDir) {
     std::vector<std::string> problems;
     const std::string dir = scenesDir + "/models";
-    if (!assets::isFolder(dir)) return problems;
     ModelStore store(scenesDir);
-    for (const std::string& n : assets::list(dir)) {
-        const std::string ext = n.substr(std::min(n.size(), n.rfind('.')));
+    for (const std::string& n : assets::list(dir)) {  // sorted by the asset layer
+        const auto dot = n.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : n.substr(dot);
         if (ext != ".glb" && ext != ".gltf") continue;
         std::string err;
         if (!store.get("models/" + n, &err)) problems.push_back(dir + "/" + n + ": " + err);
@@ -71,10 +70,10 @@ std::vector<std::string> checkModels(const std::string& scenesDir) {
     return problems;
 }
 
-void install(Runtime& rt) {
-    auto store = std::make_unique<ModelStore>(rt.files().dir());
-    rt.engine().setService<ModelStore>(store.get());
-    rt.adopt(std::move(store));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto store = std::make_unique<ModelStore>(s.scenesDir);
+    e.setService<ModelStore>(store.get());
+    return store;
 }
 
 }  // namespace engine::mesh
