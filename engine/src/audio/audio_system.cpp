@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "backend.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/module.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -25,12 +26,25 @@ const char* AudioSystem::backendName() const {
 
 std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) const {
     auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
+    if (it != clips_.end()) return it->second;
+    // A synthesised clip is made the first time it is asked for, so start-up does not pay for them all.
+    auto p = synthPending_.find(name);
+    if (p == synthPending_.end()) return nullptr;
+    auto made = std::make_shared<const AudioClip>(synthesize(p->first, p->second));
+    clips_.emplace(p->first, made);
+    synthPending_.erase(p);
+    return made;
 }
 
 void AudioSystem::addClip(AudioClip c) {
     std::string name = c.name;
+    synthPending_.erase(name);
     clips_[name] = std::make_shared<const AudioClip>(std::move(c));
+}
+
+void AudioSystem::addSynthClip(std::string name, const SynthParams& synth) {
+    clips_.erase(name);
+    synthPending_[std::move(name)] = synth;
 }
 
 AudioMixer* AudioSystem::mixer(std::string_view name) {
@@ -157,7 +171,7 @@ bool AudioSystem::loadFile(const std::string& file) {
                     continue;
                 }
                 if (synth) {
-                    if (auto s = parseSynth(*synth, path + "/synth", r)) addClip(synthesize(name, *s));
+                    if (auto s = parseSynth(*synth, path + "/synth", r)) addSynthClip(name, *s);
                     continue;
                 }
                 if (wav->kind != Value::Kind::String) {
@@ -222,12 +236,11 @@ bool AudioSystem::loadFile(const std::string& file) {
 
 void AudioSystem::loadLibraries(const std::string& dir) {
     std::vector<std::string> files;
-    std::error_code ec;
     const fs::path one = fs::path(dir) / "sounds.json";
-    if (fs::is_regular_file(one, ec)) files.push_back(one.string());
+    if (assets::isFile(one.string())) files.push_back(one.string());
     std::vector<std::string> more;
-    for (auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
-        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (const auto& file : assets::list((fs::path(dir) / "sounds").string()))
+        if (fs::path(file).extension() == ".json") more.push_back((fs::path(dir) / "sounds" / file).string());
     std::sort(more.begin(), more.end());
     files.insert(files.end(), more.begin(), more.end());
     for (auto& f : files) loadFile(f);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ struct LogState {
         int suppressed = 0;
     };
     std::unordered_map<std::string, Site> sites;
+    std::unordered_set<std::string> firstSites;
     std::shared_ptr<spdlog::logger> logger;
 };
 LogState& state() {
@@ -151,6 +153,15 @@ void Trace::close() {
     file_ = nullptr;
 }
 
+int Trace::listen(std::function<void(const std::string&)> fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Trace::unlisten(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) {
     if (!enabled()) return;
     std::string line;
@@ -181,6 +192,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     }
     line += '}';
     if (sink_) sink_(line);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
     if (file_) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), file_);
@@ -211,6 +223,9 @@ void errorOnce(std::string_view site, std::string_view msg) {
         ++st.suppressed;
     }
 }
+void errorFirst(std::string_view site, std::string_view msg) {
+    if (state().firstSites.insert(std::string(site)).second) emitLine(LogLevel::Error, msg);
+}
 void setTrace(Trace* trace) {
     state().trace = trace;
 }
@@ -221,6 +236,7 @@ void startRun() {
     LogState& s = state();
     s.frame = 0;
     s.sites.clear();
+    s.firstSites.clear();
 }
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines) {
     state().capture = lines;

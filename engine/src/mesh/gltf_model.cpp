@@ -18,9 +18,10 @@ namespace {
 // Deeper node trees than this are taken for a broken file.
 constexpr int kMaxNodeDepth = 64;
 
-// A shipped model carries everything itself: no other file is opened on its behalf.
-bool noFileExists(const std::string&, void*) {
-    return false;
+// A shipped model carries everything itself: no other file is opened on its behalf. (Every file "exists"
+// so that tinygltf asks to read it, and the read says why it is refused.)
+bool anyFileExists(const std::string&, void*) {
+    return true;
 }
 std::string samePath(const std::string& p, void*) {
     return p;
@@ -44,8 +45,8 @@ bool decodeImage(tinygltf::Image* image, const int index, std::string* err, std:
     }
     if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
         if (err)
-            *err += "image " + std::to_string(index) + " is " + std::to_string(w) + " x " + std::to_string(h) +
-                    " (at most " + std::to_string(kMaxTextureSide) + " a side)";
+            *err += "image " + std::to_string(index) + " is " + std::to_string(w) + " x " +
+                    std::to_string(h) + " (at most " + std::to_string(kMaxTextureSide) + " a side)";
         return false;
     }
     stbi_uc* px = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
@@ -239,7 +240,8 @@ struct Baker {
         Part part;
         part.firstIndex = static_cast<std::uint32_t>(out.indices.size());
         part.indexCount = static_cast<std::uint32_t>(idx.size());
-        part.material = p.material >= 0 && p.material < static_cast<int>(g.materials.size()) ? p.material + 1 : 0;
+        part.material =
+            p.material >= 0 && p.material < static_cast<int>(g.materials.size()) ? p.material + 1 : 0;
         for (std::size_t i = 0; i < idx.size(); i += 3) {
             out.indices.push_back(base + idx[i]);
             out.indices.push_back(base + idx[i + (mirrored ? 2 : 1)]);
@@ -253,22 +255,27 @@ struct Baker {
         if (n.matrix.size() == 16) {
             Mat4 m;
             for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r) m[c][r] = static_cast<float>(n.matrix[static_cast<std::size_t>(c * 4 + r)]);
+                for (int r = 0; r < 4; ++r)
+                    m[c][r] = static_cast<float>(n.matrix[static_cast<std::size_t>(c * 4 + r)]);
             return m;
         }
         Mat4 m(1.f);
         if (n.translation.size() == 3)
-            m = glm::translate(m, Vec3(float(n.translation[0]), float(n.translation[1]), float(n.translation[2])));
+            m = glm::translate(
+                m, Vec3(float(n.translation[0]), float(n.translation[1]), float(n.translation[2])));
         if (n.rotation.size() == 4)
             m *= glm::mat4_cast(
                 Quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])));
-        if (n.scale.size() == 3) m = glm::scale(m, Vec3(float(n.scale[0]), float(n.scale[1]), float(n.scale[2])));
+        if (n.scale.size() == 3)
+            m = glm::scale(m, Vec3(float(n.scale[0]), float(n.scale[1]), float(n.scale[2])));
         return m;
     }
 
     bool node(int index, const Mat4& parent, int depth, std::set<int>& path) {
-        if (index < 0 || index >= static_cast<int>(g.nodes.size())) return fail("no node " + std::to_string(index));
-        if (depth > kMaxNodeDepth || !path.insert(index).second) return fail("the node tree loops or is too deep");
+        if (index < 0 || index >= static_cast<int>(g.nodes.size()))
+            return fail("no node " + std::to_string(index));
+        if (depth > kMaxNodeDepth || !path.insert(index).second)
+            return fail("the node tree loops or is too deep");
         const tinygltf::Node& n = g.nodes[static_cast<std::size_t>(index)];
         const Mat4 m = parent * local(n);
         if (n.mesh >= 0) {
@@ -305,7 +312,8 @@ struct Baker {
         for (const tinygltf::Image& im : g.images) {
             Texture t;
             if (im.component == 4 && im.bits == 8 && im.width > 0 && im.height > 0 &&
-                im.image.size() == static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4) {
+                im.image.size() ==
+                    static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4) {
                 t.width = im.width;
                 t.height = im.height;
                 t.rgba = im.image;
@@ -324,14 +332,15 @@ std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t si
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks({&noFileExists, &samePath, &noFileRead, &noFileWrite, nullptr});
+    loader.SetFsCallbacks({&anyFileExists, &samePath, &noFileRead, &noFileWrite, nullptr});
     loader.SetImageLoader(&decodeImage, nullptr);
     tinygltf::Model g;
     std::string err, warn;
     const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&g, &err, &warn, data, static_cast<unsigned>(size), "")
-                           : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data),
-                                                        static_cast<unsigned>(size), "");
+    const bool ok = binary
+                        ? loader.LoadBinaryFromMemory(&g, &err, &warn, data, static_cast<unsigned>(size), "")
+                        : loader.LoadASCIIFromString(&g, &err, &warn, reinterpret_cast<const char*>(data),
+                                                     static_cast<unsigned>(size), "");
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         for (char& c : err)
@@ -342,19 +351,25 @@ std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t si
     auto model = std::make_shared<Model>();
     Baker b{g, *model, error};
     if (!b.materials()) return nullptr;
+    // glTF's frame is right-handed, the asset's front facing +Z with its right on -X; the engine's +X is
+    // right when looking along +Z. Mirroring X keeps the front at +Z and right on the right (the
+    // mirror also turns every triangle's winding back, as for any mirroring node).
+    const Mat4 root = glm::scale(Mat4(1.f), Vec3(-1, 1, 1));
     std::set<int> path;
     if (!g.scenes.empty()) {
-        const int s = g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
+        const int s =
+            g.defaultScene >= 0 && g.defaultScene < static_cast<int>(g.scenes.size()) ? g.defaultScene : 0;
         for (int n : g.scenes[static_cast<std::size_t>(s)].nodes)
-            if (!b.node(n, Mat4(1.f), 0, path)) return nullptr;
+            if (!b.node(n, root, 0, path)) return nullptr;
     } else {
         // No scene: every mesh as it stands.
         for (const tinygltf::Mesh& m : g.meshes)
             for (const tinygltf::Primitive& p : m.primitives)
-                if (!b.primitive(p, Mat4(1.f))) return nullptr;
+                if (!b.primitive(p, root)) return nullptr;
     }
     if (model->indices.empty()) {
-        if (error) *error = b.skipped ? "it holds no triangles (only points or lines)" : "it holds no triangles";
+        if (error)
+            *error = b.skipped ? "it holds no triangles (only points or lines)" : "it holds no triangles";
         return nullptr;
     }
     model->boundsMin = model->boundsMax = model->positions.front();

@@ -47,6 +47,10 @@ bool displayAvailable() {
 #endif
 }
 
+std::string systemFontFile() {
+    return detail::findFontFile();
+}
+
 namespace {
 
 std::optional<Key> keyOf(SDL_Scancode s) {
@@ -432,7 +436,7 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
     auto* renderSystem = e.service<detail::RenderSystem>();
-    if (renderSystem) impl->renderer->setImageDir(renderSystem->imageDir());
+    if (renderSystem) impl->renderer->setAssetDir(renderSystem->assetDir());
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.

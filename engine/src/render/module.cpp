@@ -78,7 +78,7 @@ void registerTypes(Registry& reg) {
 }
 
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
-    auto sys = std::make_unique<detail::RenderSystem>(e, s.scenesDir + "/images");
+    auto sys = std::make_unique<detail::RenderSystem>(e, s.scenesDir);
     e.setService<detail::RenderSystem>(sys.get());
     return sys;
 }

@@ -42,7 +42,8 @@ struct Part {
     int material = 0;
 };
 
-/// A model in its own space (glTF's: +Y up, a right-handed frame, the same as the engine's).
+/// A model in its own space, in the engine's axes: +Y up, the asset's front towards +Z and its right
+/// towards +X (glTF's right is -X, so X is mirrored on reading and the winding turned back with it).
 struct Model {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
@@ -97,5 +98,8 @@ private:
 
 /// Makes the ModelStore over `s.scenesDir` and sets it as the engine's service.
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
+/// Every model file under SCENES/models that cannot be used, one line each ("file: what is wrong"), for
+/// the validator (a developer's folder on the desktop).
+std::vector<std::string> checkModels(const std::string& scenesDir);
 
 }  // namespace engine::mesh
