@@ -32,7 +32,7 @@ public:
     /// Particle systems say they exist when they wake, so a frame visits them and not the whole scene.
     void track(ParticleSystem* p) { particles_.emplace_back(p); }
     FrameDrawer* drawer() const { return drawer_; }
-    /// The folder the window reads its images and fonts from (the scenes folder, through the asset layer).
+    /// The scenes folder the window reads images/ and fonts/ from.
     const std::string& assetDir() const { return assetDir_; }
 
 private:
