@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
@@ -37,7 +38,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
     play->callback([args, &common, &exitCode] {
-        engine::render::PlayOptions po;
+        engine::PlayOptions po;
         po.scene = args->scene;
         po.display.fullscreen = args->fullscreen;
         if (std::sscanf(args->size.c_str(), "%dx%d", &po.display.width, &po.display.height) != 2 ||
@@ -58,7 +59,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);
-        exitCode = engine::render::play(rt, po);
+        exitCode = engine::play(rt, po);
     });
 }
 

@@ -684,14 +684,15 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     // The text tables: English, and each translation beside it.
     TextTable english;
     english.load(dir_, "en", &all);
-    for (const auto& name : assets::list((fs::path(dir_) / "text").string())) {
-        const fs::path p(name);
+    const fs::path textDir = fs::path(dir_) / "text";
+    for (const auto& name : assets::list(textDir.string())) {
+        const fs::path p = textDir / name;
         if (p.extension() != ".json" || p.stem() == "en") continue;
         std::vector<SceneIssue> issues;
         TextTable t;
         t.load(dir_, p.stem().string(), &issues);
         for (auto& i : issues)
-            if (i.file == textFilePath(dir_, p.stem().string())) all.push_back(i);
+            if (i.file == p.string()) all.push_back(i);
     }
     std::vector<fs::path> files;
     for (const auto& name : assets::list(dir_)) {
