@@ -23,6 +23,7 @@ import sys
 PREFABS = [
     ("Player", ["CharacterController", "AudioSource", "FirstPersonControllerNonNameSpace"], ["FirstPersonCharacter"]),
     ("PauseMenuUI", ["RectTransform", "Image"], ["PauseTitle", "Resume", "Title", "Quit"]),
+    ("MenuButton", ["RectTransform", "Image", "Button"], ["Label"]),
     ("LoadingScreen", ["RectTransform", "Image"], ["LoadingText"]),
     ("BackToTitleZone", ["BoxCollider", "backTitle", "UIAppear_Panel"], []),
     ("KeyPickupZone", ["BoxCollider", "KEY", "UIAppear_Panel"], []),
@@ -41,6 +42,38 @@ PREFABS = [
 ]
 HEADER = ["id", "name", "tag", "active", "position", "rotation", "scale"]
 META = ("type", "fields", "comment")
+
+
+def expand(o, pdir):
+    """An object with the prefab instances in it written out, as the loader builds them."""
+    o = copy.deepcopy(o)
+    o["children"] = [expand(c, pdir) for c in o.get("children", [])]
+    if not o["children"]:
+        del o["children"]
+    if "prefab" not in o:
+        return o
+    t = expand(json.load(open(os.path.join(pdir, o["prefab"] + ".json"), encoding="utf-8")), pdir)
+    t.pop("id", None)
+    t.pop("comment", None)
+    for k, v in o.items():
+        if k in ("components", "children"):
+            t[k] = t.get(k, []) + v
+        elif k not in ("prefab", "set", "comment"):
+            t[k] = v
+    for key, v in o.get("set", {}).items():
+        *steps, last = key.split("/")
+        target, field = last.split(".", 1)
+        obj = t
+        for step in steps:
+            obj = next(c for c in obj["children"] if eff_name(c) == step)
+        comp = next((c for c in obj.get("components", []) if c.get("type") == target), None)
+        if comp is None:
+            next(c for c in obj["children"] if eff_name(c) == target)[field] = v
+        elif "fields" in comp and (field in comp["fields"] or field not in comp):
+            comp["fields"][field] = v
+        else:
+            comp[field] = v
+    return t
 
 
 def walk(objects):
@@ -202,7 +235,7 @@ def main():
                     shapes[key] = kids[:len(child_names)]
         path = os.path.join(pdir, name + ".json")
         if os.path.exists(path):  # an existing prefab: its own children
-            defs.append((name, types, shape(json.load(open(path, encoding="utf-8")))[1]))
+            defs.append((name, types, shape(expand(json.load(open(path, encoding="utf-8")), pdir))[1]))
         elif seen:
             defs.append((name, types, shapes[seen.most_common(1)[0][0]]))
 
@@ -231,7 +264,7 @@ def main():
     for name, types, cs in defs:
         path = os.path.join(pdir, name + ".json")
         if os.path.exists(path):
-            templates[name] = json.load(open(path, encoding="utf-8"))
+            templates[name] = expand(json.load(open(path, encoding="utf-8")), pdir)
         elif len(members[name]) >= 3:
             templates[name] = learn(members[name], types, name, len(cs))
 
