@@ -86,12 +86,7 @@ void BM_Level(benchmark::State& state, const Level& level) {
     log::setConsole(false);
     const fs::path tmp = fs::temp_directory_path() / ("wf-levels-bench-" + std::to_string(::getpid()));
     fs::create_directories(tmp);
-    std::string err;
-    const auto loaded = InputScript::load(scenesDir() + "/" + level.script + ".input", &err);
-    if (!loaded) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
+    const std::string scriptPath = scenesDir() + "/" + level.script + ".input";
     constexpr float kDt = 1.f / 60.f;
     const long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
     double median = 0, worst = 0, load = 0, switchWorst = 0;
@@ -103,7 +98,13 @@ void BM_Level(benchmark::State& state, const Level& level) {
         o.dataDir = tmp.string();
         o.registerTypes = game::registerGameTypes;
         auto rt = std::make_unique<Runtime>(o);
-        InputScript script = *loaded;
+        std::string err;
+        auto loaded = InputScript::load(scriptPath, &err);
+        if (!loaded) {
+            state.SkipWithError(err.c_str());
+            break;
+        }
+        InputScript& script = *loaded;
         Engine& e = rt->engine();
 
         const double t0 = cpuSeconds();
