@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "backend.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/module.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -235,12 +236,11 @@ bool AudioSystem::loadFile(const std::string& file) {
 
 void AudioSystem::loadLibraries(const std::string& dir) {
     std::vector<std::string> files;
-    std::error_code ec;
     const fs::path one = fs::path(dir) / "sounds.json";
-    if (fs::is_regular_file(one, ec)) files.push_back(one.string());
+    if (assets::isFile(one.string())) files.push_back(one.string());
     std::vector<std::string> more;
-    for (auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
-        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (const auto& file : assets::list((fs::path(dir) / "sounds").string()))
+        if (fs::path(file).extension() == ".json") more.push_back((fs::path(dir) / "sounds" / file).string());
     std::sort(more.begin(), more.end());
     files.insert(files.end(), more.begin(), more.end());
     for (auto& f : files) loadFile(f);

@@ -48,6 +48,10 @@ bool displayAvailable() {
 #endif
 }
 
+std::string systemFontFile() {
+    return detail::findFontFile();
+}
+
 namespace {
 
 std::optional<Key> keyOf(SDL_Scancode s) {
@@ -504,7 +508,7 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
     impl->gpu.init(impl->gles);
-    impl->renderer->setImageDir(rt.files().dir() + "/images");
+    impl->renderer->setAssetDir(rt.files().dir());
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.

@@ -34,11 +34,14 @@ inline Lines loadedScenes(const Lines& trace) {
     return out;
 }
 
-/// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines.
-inline Lines playScript(const std::string& scene, const std::string& input, double seconds) {
+/// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines. With
+/// `dataPack` the game's data is read from that pack instead of the scenes folder.
+inline Lines playScript(const std::string& scene, const std::string& input, double seconds,
+                        const std::string& dataPack = "") {
     testing_support::TempDir dir;
     engine::RuntimeOptions o;
     o.scenesDir = scenesDir();
+    o.dataPack = dataPack;
     o.prefsDir = dir.path();
     o.dataDir = dir.path();
     o.tracePath = dir.path() + "/t.jsonl";

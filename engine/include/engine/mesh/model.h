@@ -102,5 +102,8 @@ private:
 
 /// Sets up the ModelStore over the runtime's scenes folder.
 void install(Runtime& rt);
+/// Every model file under SCENES/models that cannot be used, one line each ("file: what is wrong"), for
+/// the validator (a developer's folder on the desktop).
+std::vector<std::string> checkModels(const std::string& scenesDir);
 
 }  // namespace engine::mesh

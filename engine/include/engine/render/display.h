@@ -59,6 +59,9 @@ struct DisplayOptions {
 
 /// True when a window can be shown here (a display server is reachable, or this is a phone).
 bool displayAvailable();
+/// The font file texts are drawn with when the data brings none ($WF_FONT, else the system's DejaVu
+/// Sans; "" when there is none): `wardfive pack` puts it into the pack.
+std::string systemFontFile();
 
 class Display {
 public:
