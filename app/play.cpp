@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
@@ -41,7 +42,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         "--stats", args->stats,
         "Show frame time (CPU, GPU), draw calls and triangles in a corner and log them once a second");
     play->callback([args, &common, &exitCode] {
-        engine::render::PlayOptions po;
+        engine::PlayOptions po;
         po.scene = args->scene;
         po.display.fullscreen = args->fullscreen;
         if (std::sscanf(args->size.c_str(), "%dx%d", &po.display.width, &po.display.height) != 2 ||
@@ -63,7 +64,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);
-        exitCode = engine::render::play(rt, po);
+        exitCode = engine::play(rt, po);
     });
 }
 

@@ -68,26 +68,28 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
+    [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
+                                                   .headless = rt.options().headless};
 #if WF_HAS_MESH
-    mesh::install(rt);
+    rt.adopt(mesh::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_PHYSICS
-    physics::install(rt);
+    rt.adopt(physics::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_NAV
-    nav::install(rt);
+    rt.adopt(nav::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_ANIM
-    anim::install(rt);
+    rt.adopt(anim::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_AUDIO
-    audio::install(rt);
+    rt.adopt(audio::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_UI
-    ui::install(rt);
+    rt.adopt(ui::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_RENDER
-    render::install(rt);
+    rt.adopt(render::makeSystem(rt.engine(), settings));
 #endif
 }
 }  // namespace

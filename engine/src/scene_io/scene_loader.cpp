@@ -507,15 +507,16 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     // The text tables: English, and each translation beside it.
     TextTable english;
     english.load(dir_, "en", &all);
-    std::error_code tec;
-    for (auto& e : fs::directory_iterator(fs::path(dir_) / "text", tec))
-        if (e.path().extension() == ".json" && e.path().stem() != "en") {
-            std::vector<SceneIssue> issues;
-            TextTable t;
-            t.load(dir_, e.path().stem().string(), &issues);
-            for (auto& i : issues)
-                if (i.file == e.path().string()) all.push_back(i);
-        }
+    const fs::path textDir = fs::path(dir_) / "text";
+    for (const auto& name : assets::list(textDir.string())) {
+        const fs::path p = textDir / name;
+        if (p.extension() != ".json" || p.stem() == "en") continue;
+        std::vector<SceneIssue> issues;
+        TextTable t;
+        t.load(dir_, p.stem().string(), &issues);
+        for (auto& i : issues)
+            if (i.file == p.string()) all.push_back(i);
+    }
     std::vector<fs::path> files;
     for (const auto& name : assets::list(dir_)) {
         const fs::path p = fs::path(dir_) / name;

@@ -98,7 +98,7 @@ protected:
         o.width = kW;
         o.height = kH;
         o.offscreen = true;
-        display = engine::render::Display::open(world->runtime(), o, &err);
+        display = engine::render::Display::open(world->runtime().engine(), o, &err);
         ASSERT_TRUE(display) << err;
         ASSERT_TRUE(world->load("frame"));
         auto& s = world->scene();

@@ -8,10 +8,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 
-namespace engine::render {
+namespace engine {
+
+using render::Display;
+using render::displayAvailable;
+using render::DisplayOptions;
 namespace {
 
 double threadCpuSeconds() {
@@ -26,7 +31,7 @@ struct StatsMeter {
     double cpu = 0, gpu = 0, since = 0;
     // One frame's CPU seconds and the renderer's figures; returns the line to show once a second is
     // up, else "".
-    std::string add(double cpuSeconds, const FrameStats& st, double now) {
+    std::string add(double cpuSeconds, const render::FrameStats& st, double now) {
         ++frames;
         cpu += cpuSeconds;
         if (st.gpuMs >= 0) {
@@ -71,7 +76,7 @@ int play(Runtime& rt, const PlayOptions& o) {
         d.offscreen = true;
     }
     std::string err;
-    auto display = Display::open(rt, d, &err);
+    auto display = Display::open(e, d, &err);
     if (!display) {
         log::error("Cannot open the window: " + err);
         return shot ? 1 : headless("no window could be opened");
@@ -126,4 +131,4 @@ int play(Runtime& rt, const PlayOptions& o) {
     return code;
 }
 
-}  // namespace engine::render
+}  // namespace engine
