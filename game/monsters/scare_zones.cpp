@@ -176,10 +176,12 @@ void ScareZone::entered(engine::Collider&) {
                 if (engine::GameObject* o = des.get()) s.destroy(*o);
             break;
         case ScareKind::Caption:
+            if (ThePanel.destroyed()) break;  // a later entry: the caption went, nothing more to do
             ThePanel->setActive(true);
             s.destroy(*ThePanel, row_.panelLife);
             break;
         case ScareKind::ScareCaption:
+            if (ThePanel.destroyed()) break;
             ThePanel->setActive(true);
             setLevels(row_.inside.blur, row_.inside.vignette);
             s.destroy(*ThePanel, row_.panelLife);
@@ -187,7 +189,7 @@ void ScareZone::entered(engine::Collider&) {
             break;
         case ScareKind::Sphere:
             // `Scary` is already set. Once the caption is gone the rest of the entry does nothing.
-            if (!row_.panels) break;
+            if (!row_.panels || ThePanel.destroyed()) break;
             ThePanel->setActive(true);
             s.destroy(*ThePanel, row_.panelLife);
             if (row_.sound == SphereSound::EntryPlayLeaveStop) ding->play();

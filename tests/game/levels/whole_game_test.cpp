@@ -116,9 +116,7 @@ TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheForestAgain) {
                                       R"("ev":"ui.click","id":"continueButton")",
                                       R"("ev":"scene.loaded","name":"Past2_After2")",
                                   });
-    // Walked out of the police post the player comes back through the radio's zone, whose caption it
-    // destroyed on the first visit.
-    expectClean({"on 'RadioZone': MissingReference"});
+    expectClean();
 }
 
 // Through the fourth floor's far door into the dreams: the ghost king's story to its ending screen and
