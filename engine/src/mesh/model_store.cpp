@@ -1,8 +1,8 @@
+#include <algorithm>
 #include <memory>
 
 #include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
@@ -56,10 +56,24 @@ void ModelStore::sceneLoaded(Scene&) {
                   [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
 }
 
-void install(Runtime& rt) {
-    auto store = std::make_unique<ModelStore>(rt.files().dir());
-    rt.engine().setService<ModelStore>(store.get());
-    rt.adopt(std::move(store));
+std::vector<std::string> checkModels(const std::string& scenesDir) {
+    std::vector<std::string> problems;
+    const std::string dir = scenesDir + "/models";
+    ModelStore store(scenesDir);
+    for (const std::string& n : assets::list(dir)) {  // sorted by the asset layer
+        const auto dot = n.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : n.substr(dot);
+        if (ext != ".glb" && ext != ".gltf") continue;
+        std::string err;
+        if (!store.get("models/" + n, &err)) problems.push_back(dir + "/" + n + ": " + err);
+    }
+    return problems;
+}
+
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto store = std::make_unique<ModelStore>(s.scenesDir);
+    e.setService<ModelStore>(store.get());
+    return store;
 }
 
 }  // namespace engine::mesh

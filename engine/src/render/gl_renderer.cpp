@@ -662,6 +662,10 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     m.dropUnusedModels();
     for (MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
+        if (!r->transform().isFinite()) {  // would break the depth sort and draw nothing sane
+            r->transform().reportNotFinite("Render");
+            continue;
+        }
         const std::shared_ptr<const mesh::Model>& md = r->model();
         if (!r->mesh.empty() && !md) continue;  // its file could not be used (logged when it was read)
         const Mat4 model = r->transform().localToWorld();
