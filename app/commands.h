@@ -11,8 +11,11 @@ namespace wf {
 struct CommonOptions {
     std::string scenes = WF_DEFAULT_SCENES;
     std::string prefs;
-    std::string data = ".";
+    /// Empty: the data folder shipped beside the scenes (SCENES/data, which holds text.txt).
+    std::string data;
     std::string trace;
+
+    std::string dataFolder() const { return data.empty() ? scenes + "/data" : data; }
 };
 
 /// Adds `wardfive play`: the windowed game (app/play.cpp).

@@ -17,7 +17,7 @@ engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless)
     engine::RuntimeOptions o;
     o.scenesDir = c.scenes;
     o.prefsDir = c.prefs;
-    o.dataDir = c.data;
+    o.dataDir = c.dataFolder();
     o.tracePath = c.trace;
     o.headless = headless;
     o.registerTypes = game::registerGameTypes;
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     auto addCommon = [&](CLI::App* sub) {
         sub->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
         sub->add_option("--prefs", common.prefs, "Folder of the preferences file");
-        sub->add_option("--data", common.data, "The application's data folder (text.txt)");
+        sub->add_option("--data", common.data,
+                        "The application's data folder (text.txt); default SCENES/data");
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
     };
 

@@ -25,7 +25,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     auto* play = app.add_subcommand("play", "Open a window and play the game");
     play->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
     play->add_option("--prefs", common.prefs, "Folder of the preferences file");
-    play->add_option("--data", common.data, "The application's data folder (text.txt)");
+    play->add_option("--data", common.data, "The application's data folder (text.txt); default SCENES/data");
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
@@ -47,7 +47,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
         o.prefsDir = common.prefs;
-        o.dataDir = common.data;
+        o.dataDir = common.dataFolder();
         o.tracePath = common.trace;
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
