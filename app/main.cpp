@@ -1,14 +1,18 @@
 // wardfive: the game and its developer commands.
 //   wardfive play [--scene NAME]                     the game in a window
 //   wardfive run --headless --scene NAME [...]       scripted headless run (tests, benchmarks)
-//   wardfive validate [DIR]                          check every scene file
+//   wardfive validate [DIR]                          check every scene file (and its layout)
+//   wardfive fmt [--check] [DIR|FILE...]             rewrite scene files in the canonical layout
 //   wardfive types                                   list every registered type
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "app/commands.h"
 #include "engine/core/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene_io/scene_format.h"
 #include "game/register.h"
 
 namespace {
@@ -53,13 +57,70 @@ int validate(const std::string& dir) {
     for (const auto& i : issues) std::cout << i.text() << '\n';
     const auto libraryProblems = engine::checkLibraries(dir);
     for (const auto& p : libraryProblems) std::cout << p << '\n';
-    const std::size_t total = issues.size() + libraryProblems.size();
+    const auto layout = engine::checkSceneFormat(engine::jsonFilesUnder(dir));
+    for (const auto& i : layout) std::cout << i.text() << '\n';
+    const std::size_t total = issues.size() + libraryProblems.size() + layout.size();
     if (total == 0) {
         std::cout << "validate: every scene and library in " << dir << " is valid\n";
         return 0;
     }
     std::cout << "validate: " << total << " problem(s) found\n";
     return 1;
+}
+
+// Rewrites (or with `check` only lists) every scene file under `paths` not in the canonical layout.
+// A file that is not JSON is reported and left as it is.
+int formatFiles(const std::vector<std::string>& paths, bool check) {
+    int bad = 0, broken = 0;
+    for (const auto& path : paths) {
+        if (!std::filesystem::exists(path)) {
+            std::cout << path << ": no such file or folder\n";
+            ++broken;
+            continue;
+        }
+        for (const auto& file : engine::jsonFilesUnder(path)) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            std::string err;
+            const auto canonical = engine::formatSceneText(text, &err);
+            if (!canonical) {
+                std::cout << file << ": " << err << '\n';
+                ++broken;
+                continue;
+            }
+            if (*canonical == text) continue;
+            ++bad;
+            if (check) {
+                std::cout << file << ": not in the canonical layout\n";
+                continue;
+            }
+            // Written beside and renamed over, so an interrupted run never leaves half a file.
+            const std::string tmp = file + ".fmt~";
+            {
+                std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+                out << *canonical;
+                if (!out) {
+                    std::cout << file << ": cannot write " << tmp << '\n';
+                    ++broken;
+                    continue;
+                }
+            }
+            std::error_code ec;
+            std::filesystem::rename(tmp, file, ec);
+            if (ec) {
+                std::cout << file << ": cannot replace: " << ec.message() << '\n';
+                ++broken;
+                continue;
+            }
+            std::cout << "formatted " << file << '\n';
+        }
+    }
+    if (broken) return 2;
+    if (check && bad) {
+        std::cout << "fmt: " << bad << " file(s) not in the canonical layout (run `wardfive fmt`)\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -101,6 +162,17 @@ int main(int argc, char** argv) {
     auto* val = app.add_subcommand("validate", "Check every scene file of a folder");
     val->add_option("dir", dir, "Folder of the scene files")->capture_default_str();
     val->callback([&] { exitCode = validate(dir); });
+
+    std::vector<std::string> fmtPaths;
+    bool fmtCheck = false;
+    auto* fmt =
+        app.add_subcommand("fmt", "Rewrite scene, prefab, text and library files in the canonical layout");
+    fmt->add_option("paths", fmtPaths, "Files or folders (default: the scenes folder)");
+    fmt->add_flag("--check", fmtCheck, "Change nothing; list the files not in the canonical layout (exit 1)");
+    fmt->callback([&] {
+        if (fmtPaths.empty()) fmtPaths.push_back(common.scenes);
+        exitCode = formatFiles(fmtPaths, fmtCheck);
+    });
 
     auto* types = app.add_subcommand("types", "List every registered component type");
     types->callback([&] { exitCode = listTypes(); });

@@ -30,9 +30,54 @@ LogState& state() {
     return s;
 }
 
+// Length of the UTF-8 sequence at s[i] in `len`; false when it is not a valid one, `len` then being its
+// longest valid start (at least one byte), which becomes one U+FFFD.
+bool utf8Sequence(std::string_view s, std::size_t i, std::size_t& len) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        len = 1;
+        return false;
+    }
+    std::size_t j = i + 1;
+    for (int k = 0; k < need; ++k, ++j) {
+        if (j >= s.size() || static_cast<unsigned char>(s[j]) < lo || static_cast<unsigned char>(s[j]) > hi) {
+            len = j - i;
+            return false;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    len = j - i;
+    return true;
+}
+
+// A JSON string of `s`: control characters escaped, bytes that are not UTF-8 replaced by U+FFFD, so a
+// trace line is valid JSON whatever a script or a scene file held.
 void appendEscaped(std::string& out, std::string_view s) {
     out += '"';
-    for (char ch : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            std::size_t len = 1;
+            if (utf8Sequence(s, i, len))
+                out.append(s.substr(i, len));
+            else
+                out += "\xEF\xBF\xBD";
+            i += len - 1;
+            continue;
+        }
         switch (ch) {
             case '"':
                 out += "\\\"";
@@ -106,6 +151,15 @@ void Trace::close() {
     file_ = nullptr;
 }
 
+int Trace::listen(std::function<void(const std::string&)> fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Trace::unlisten(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) {
     if (!enabled()) return;
     std::string line;
@@ -136,6 +190,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     }
     line += '}';
     if (sink_) sink_(line);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
     if (file_) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), file_);

@@ -11,7 +11,12 @@ std::uint64_t g_transformVersion = 0;
 
 void Transform::touch() {
     version_ = ++g_transformVersion;
+    for (TransformWatcher* w : watchers_) w->transformMoved(*this);
     for (Transform* c : children_) c->touch();
+}
+
+void Transform::unwatch(TransformWatcher* w) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), w), watchers_.end());
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {

@@ -170,8 +170,7 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
         const float len = glm::length(motion);
         const Vec3 dir = len > 0 ? motion / len : Vec3(0.f);
         std::vector<Ref<Behaviour>> targets;
-        for (auto& c : gameObject().components())
-            if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
+        physics::detail::listeners(gameObject(), HookControllerHit, targets);
         for (const TouchRec& t : st.touches) {
             Ref<Collider> other(t.collider);
             ControllerHit hit;

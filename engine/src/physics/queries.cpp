@@ -649,10 +649,18 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     Hit hit;
     std::function<bool(Body&)> skip;
     SweepCallback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+    /// Whether a hit on `b` would be thrown away anyway (another layer, or `skip`).
+    bool unwanted(Body& b) const { return !(b.bit() & mask) || (skip && skip(b)); }
+    // Objects every hit on which would be skipped are not swept at all: a cast that starts inside the
+    // caster's own capsule would otherwise pay a full penetration sweep against it.
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (self && o == &self->object) return false;
-        return o->getUserIndex() == kUserBody || o->getUserIndex() == kUserRigid;
+        if (o->getUserIndex() == kUserBody) return !unwanted(*static_cast<Body*>(o->getUserPointer()));
+        if (o->getUserIndex() != kUserRigid) return false;
+        const auto& parts = static_cast<Rigid*>(o->getUserPointer())->parts;
+        return !parts.empty() &&
+               !std::all_of(parts.begin(), parts.end(), [&](Body* b) { return unwanted(*b); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld

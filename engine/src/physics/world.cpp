@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 
 namespace engine::physics::detail {
@@ -46,13 +47,39 @@ World::World(Engine& e) : engine_(e) {
 World::~World() {
     for (auto& b : bodies_) {
         unbuild(*b);
+        b->transform->unwatch(b.get());
         b->collider->body = nullptr;
     }
     for (auto& r : rigids_) {
         unbuildRigid(*r);
+        r->transform->unwatch(r.get());
         r->rb->rigid = nullptr;
     }
 }
+
+void Body::transformMoved(Transform&) {
+    if (moved) return;
+    moved = true;
+    world->moved_.push_back(this);
+}
+
+void Rigid::transformMoved(Transform&) {
+    if (moved) return;
+    moved = true;
+    world->movedRigids_.push_back(this);
+}
+
+namespace {
+// Swap-removes `item` from `list`, keeping every item's `index` its place.
+template <class T>
+void eraseIndexed(std::vector<std::unique_ptr<T>>& list, T* item) {
+    const std::size_t i = item->index;
+    if (i >= list.size() || list[i].get() != item) return;
+    std::swap(list[i], list.back());
+    list[i]->index = i;
+    list.pop_back();
+}
+}  // namespace
 
 // ---- registration -------------------------------------------------------------------------------
 
@@ -73,6 +100,8 @@ void World::add(Collider& c) {
     b->collider = &c;
     b->transform = &c.transform();
     b->id = nextId_++;
+    b->index = bodies_.size();
+    b->transform->watch(b.get());
     c.body = b.get();
     bodies_.push_back(std::move(b));
     dirty_ = true;
@@ -91,12 +120,10 @@ void World::remove(Collider& c) {
         dirty_ = true;
     }
     unbuild(*b);
+    b->transform->unwatch(b);
+    if (b->moved) moved_.erase(std::remove(moved_.begin(), moved_.end(), b), moved_.end());
     c.body = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](auto& p) { return p.get() == b; });
-    if (it != bodies_.end()) {
-        std::swap(*it, bodies_.back());
-        bodies_.pop_back();
-    }
+    eraseIndexed(bodies_, b);
 }
 
 void World::changed(Collider& c) {
@@ -112,6 +139,8 @@ void World::add(Rigidbody& rb) {
     r->world = this;
     r->rb = &rb;
     r->transform = &rb.transform();
+    r->index = rigids_.size();
+    r->transform->watch(r.get());
     rb.rigid = r.get();
     rigids_.push_back(std::move(r));
     // Colliders of this object and below now move with the body.
@@ -131,12 +160,11 @@ void World::remove(Rigidbody& rb) {
             b->dirty = true;
         }
     unbuildRigid(*r);
+    r->transform->unwatch(r);
+    if (r->moved)
+        movedRigids_.erase(std::remove(movedRigids_.begin(), movedRigids_.end(), r), movedRigids_.end());
     rb.rigid = nullptr;
-    auto it = std::find_if(rigids_.begin(), rigids_.end(), [&](auto& p) { return p.get() == r; });
-    if (it != rigids_.end()) {
-        std::swap(*it, rigids_.back());
-        rigids_.pop_back();
-    }
+    eraseIndexed(rigids_, r);
     dirty_ = true;
 }
 
@@ -443,14 +471,27 @@ void World::setGravity(const Vec3& g) {
 
 // ---- the step -----------------------------------------------------------------------------------
 
+void World::syncMoved() {
+    // In list order, as when every body was visited, so Bullet sees the same updates in the same order.
+    auto byIndex = [](auto* a, auto* b) { return a->index < b->index; };
+    std::sort(moved_.begin(), moved_.end(), byIndex);
+    for (Body* b : moved_) {
+        b->moved = false;
+        if (b->built && b->transform->version() != b->version) syncPose(*b);
+    }
+    moved_.clear();
+    std::sort(movedRigids_.begin(), movedRigids_.end(), byIndex);
+    for (Rigid* r : movedRigids_) {
+        r->moved = false;
+        syncRigid(*r);
+    }
+    movedRigids_.clear();
+}
+
 void World::step(float dt) {
     flush();
-    // Colliders follow their objects wherever something moved them.
-    for (auto& bp : bodies_) {
-        Body& b = *bp;
-        if (b.transform->version() != b.version) syncPose(b);
-    }
-    for (auto& r : rigids_) syncRigid(*r);
+    // Colliders follow their objects wherever something moved them; the others are not visited.
+    syncMoved();
     flush();  // a changed scale rebuilt some shapes
     if (dynamicCount_ > 0 && dt > 0) {
         world_->stepSimulation(dt, 0);
@@ -483,6 +524,17 @@ bool sameBody(const Body& a, const Body& b) {
 }
 
 }  // namespace
+
+void listeners(GameObject& o, HookBits hook, std::vector<Ref<Behaviour>>& out) {
+    for (auto& c : o.components()) {
+        Behaviour* bh = nullptr;
+        if (const TypeInfo* t = c->typeInfo())
+            bh = t->isBehaviour ? static_cast<Behaviour*>(c.get()) : nullptr;
+        else
+            bh = dynamic_cast<Behaviour*>(c.get());  // a class never registered (made in code)
+        if (bh && (bh->hooks & hook) && bh->enabled()) out.emplace_back(bh);
+    }
+}
 
 void World::updateTriggers() {
     next_.clear();
@@ -560,8 +612,7 @@ void World::updateTriggers() {
 namespace {
 void sendTo(Engine& eng, GameObject& o, bool enter, Collider& other) {
     std::vector<Ref<Behaviour>> targets;
-    for (auto& c : o.components())
-        if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
+    listeners(o, HookTrigger, targets);
     for (auto& r : targets) {
         Behaviour* bh = r.get();
         if (!bh || !bh->isActiveAndEnabled()) continue;  // an earlier handler may have switched it off

@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 
 // Each engine module that exists adds its types and its system here.
+#if WF_HAS_MESH
+#include "engine/mesh/model.h"
+#endif
 #if WF_HAS_PHYSICS
 #include "engine/physics/module.h"
 #endif
@@ -61,6 +64,9 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
+#if WF_HAS_MESH
+    mesh::install(rt);
+#endif
 #if WF_HAS_PHYSICS
     physics::install(rt);
 #endif

@@ -157,6 +157,41 @@ TEST_F(Queries, GroundProbeFromInsideTheCapsuleFindsTheFloor) {
     EXPECT_FALSE(physics().sphereCast(pos + Vec3(0, 3, 0), 0.5f, {0, 1, 0}, 5.f));
 }
 
+// A cast never hits what it starts in (skipped before the sweep), yet still hits what lies ahead, also
+// the other part of a body one of whose parts it starts in.
+TEST_F(Queries, SphereCastsSkipWhatTheyStartInAndHitWhatLiesAhead) {
+    floor();
+    box("Shell", {-5, 1, 0}, {2, 2, 2});
+    // A kinematic body of two boxes (colliders with their own centres on the body's object).
+    auto body = [&](const char* name, Vec3 pos, Vec3 a, Vec3 b) {
+        GameObject& o = scene->createObject(name);
+        o.transform().setPosition(pos);
+        o.addComponent<Rigidbody>().setKinematic(true);
+        o.addComponent<BoxCollider>().setCenter(a);
+        o.addComponent<BoxCollider>().setCenter(b);
+    };
+    body("Cart", {5, 3, 0}, {0, 0, 0}, {0, -1.5f, 0});  // the lower box's top face at y = 2
+    body("Sled", {10, 3, 0}, {-0.2f, 0, 0}, {0.2f, 0, 0});
+    world.frames(1);
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* expect;
+        float distance;
+    } cases[] = {
+        {"inside a static box: the floor below", {-5, 1, 0}, "Floor", 0.8f},
+        {"inside one part of a body: its other part", {5, 3, 0}, "Cart", 0.8f},
+        {"inside every part of a body: the floor below", {10, 3, 0}, "Floor", 2.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = physics().sphereCast(c.from, 0.2f, {0, -1, 0}, 5.f, kAllLayers, QueryTriggers::Ignore);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject->name(), c.expect);
+        EXPECT_NEAR(hit->distance, c.distance, 0.02f);
+    }
+}
+
 TEST_F(Queries, OverlapTestsListWhatTouchesTheVolume) {
     floor();
     box("A", {0, 1, 0}, {1, 1, 1});

@@ -35,7 +35,10 @@ public:
     bool open(const std::string& path);
     /// Also (or instead) hands each line to `sink` (tests capture the trace this way).
     void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
-    bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_); }
+    /// Adds a watcher of every line (an input script waiting for an event); the id removes it.
+    int listen(std::function<void(const std::string&)> fn);
+    void unlisten(int id);
+    bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_) || !listeners_.empty(); }
     void setClock(std::int64_t frame, double gameTime) {
         frame_ = frame;
         time_ = gameTime;
@@ -48,6 +51,8 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::function<void(const std::string&)> sink_;
+    std::vector<std::pair<int, std::function<void(const std::string&)>>> listeners_;
+    int nextListener_ = 1;
     std::int64_t frame_ = 0;
     double time_ = 0;
 };
