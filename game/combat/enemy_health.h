@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 
 namespace engine {
 class AudioSource;
@@ -141,11 +142,7 @@ extern const EnemyHealthRow kEnemyHealth_Past3_After2;
 
 /// A member: its row and nothing else.
 template <const EnemyHealthRow& Row>
-class EnemyHealthMember : public EnemyHealthFamily {
-public:
-    EnemyHealthMember() : EnemyHealthFamily(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using EnemyHealthMember = FamilyMember<EnemyHealthFamily, Row>;
 
 // clang-format off
 class EnemyHealth final : public EnemyHealthMember<kEnemyHealth> {};

@@ -15,6 +15,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -88,11 +89,7 @@ private:
 
 /// A member: its row and nothing else.
 template <const DoorRow& Row>
-class DoorMember : public DoorFamily {
-public:
-    DoorMember() : DoorFamily(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using DoorMember = FamilyMember<DoorFamily, Row>;
 
 /// Where a door's prompt object is used.
 enum class PromptUse : std::uint8_t {

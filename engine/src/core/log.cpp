@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ struct LogState {
         int suppressed = 0;
     };
     std::unordered_map<std::string, Site> sites;
+    std::unordered_set<std::string> firstSites;
     std::shared_ptr<spdlog::logger> logger;
 };
 LogState& state() {
@@ -221,6 +223,9 @@ void errorOnce(std::string_view site, std::string_view msg) {
         ++st.suppressed;
     }
 }
+void errorFirst(std::string_view site, std::string_view msg) {
+    if (state().firstSites.insert(std::string(site)).second) emitLine(LogLevel::Error, msg);
+}
 void setTrace(Trace* trace) {
     state().trace = trace;
 }
@@ -231,6 +236,7 @@ void startRun() {
     LogState& s = state();
     s.frame = 0;
     s.sites.clear();
+    s.firstSites.clear();
 }
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines) {
     state().capture = lines;

@@ -197,7 +197,7 @@ public:
         const Vec3 dir = flatDirection(aim - p);
         const Vec3 fwd = flatDirection(body.forward());
         const Vec3 right = flatDirection(body.right());
-        const float pace = std::clamp(toGoal, 0.35f, 1.f);  // ease into the last unit
+        const float pace = std::clamp(toGoal / 0.5f, 0.5f, 1.f);  // ease into the last half unit
         e.input().setAxis("Horizontal", glm::dot(dir, right) * pace);
         e.input().setAxis("Vertical", glm::dot(dir, fwd) * pace);
         if (glm::length(dir) > 0.f) look_.drive(e, yawOf(fwd), 0.f, wrap180(yawOf(dir) - yawOf(fwd)), 0.f);

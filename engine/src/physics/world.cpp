@@ -26,6 +26,10 @@ btTransform poseOf(const Transform& t, const Vec3& offset, bool upright) {
     return btTransform(upright ? btQuaternion::getIdentity() : bt(r), bt(p));
 }
 
+bool finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
 float maxAbs(float a, float b) {
     return std::max(std::abs(a), std::abs(b));
 }
@@ -204,6 +208,15 @@ void World::unbuild(Body& b) {
 void World::build(Body& b) {
     unbuild(b);
     Collider& c = *b.collider;
+    if (!b.transform->isFinite()) {
+        // Infinity or NaN would poison the broadphase and the ray tree: left out until it is finite.
+        b.transform->reportNotFinite("Physics");
+        b.refused = true;
+        b.dirty = false;
+        b.version = b.transform->version();
+        return;
+    }
+    b.refused = false;
     const Vec3 s = b.transform->lossyScale();
     b.scale = s;
     auto* cc = dynamic_cast<CharacterController*>(&c);
@@ -295,6 +308,7 @@ void World::build(Body& b) {
     b.built = true;
     b.dirty = false;
     syncPose(b);
+    if (!b.built) return;  // its pose was not finite
     if (b.role == Role::Static) {
         b.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         // A mesh riding on a body must not push that body.
@@ -329,6 +343,12 @@ void World::unbuildRigid(Rigid& r) {
 void World::buildRigid(Rigid& r) {
     unbuildRigid(r);
     Rigidbody& rb = *r.rb;
+    r.version = r.transform->version();
+    r.dirty = false;
+    if (!r.transform->isFinite()) {
+        r.transform->reportNotFinite("Physics");
+        return;  // no body until something changes it again
+    }
     r.kinematic = rb.isKinematic();
     if (r.kinematic) r.linVel = r.angVel = btVector3(0, 0, 0);
     r.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.parts.size()));
@@ -411,6 +431,11 @@ void World::flush() {
 
 void World::syncPose(Body& b) {
     const Transform& t = *b.transform;
+    if (b.refused) {  // left out for a non-finite pose: the next flush builds it again if it is finite now
+        b.version = t.version();
+        b.dirty = dirty_ = true;
+        return;
+    }
     const Vec3 s = t.lossyScale();
     if (s != b.scale && b.built) {
         // A new scale changes the shape itself.
@@ -420,8 +445,15 @@ void World::syncPose(Body& b) {
     }
     const bool upright = b.role == Role::Controller;
     const btTransform xf = poseOf(t, b.collider->center(), upright);
-    b.object.setWorldTransform(xf);
     b.shape->getAabb(xf, b.aabbMin, b.aabbMax);
+    if (!finite(xf.getOrigin()) || !finite(b.aabbMin) || !finite(b.aabbMax)) {
+        t.reportNotFinite("Physics");
+        unbuild(b);
+        b.refused = true;
+        b.version = t.version();
+        return;
+    }
+    b.object.setWorldTransform(xf);
     const btVector3 c = xf.getOrigin();
     b.axisAligned = std::abs(xf.getRotation().w()) > 1 - 1e-7f;
     if (b.kind == Collider::Shape::Capsule) {
@@ -477,7 +509,7 @@ void World::syncMoved() {
     std::sort(moved_.begin(), moved_.end(), byIndex);
     for (Body* b : moved_) {
         b->moved = false;
-        if (b->built && b->transform->version() != b->version) syncPose(*b);
+        if ((b->built || b->refused) && b->transform->version() != b->version) syncPose(*b);
     }
     moved_.clear();
     std::sort(movedRigids_.begin(), movedRigids_.end(), byIndex);
@@ -497,7 +529,7 @@ void World::step(float dt) {
         world_->stepSimulation(dt, 0);
         for (auto& rp : rigids_) {
             Rigid& r = *rp;
-            if (r.kinematic || !r.body->isActive()) continue;
+            if (r.kinematic || !r.body || !r.body->isActive()) continue;
             const btTransform& xf = r.body->getWorldTransform();
             Transform& t = *r.transform;
             t.setPosition(vec(xf.getOrigin()));

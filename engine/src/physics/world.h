@@ -68,6 +68,7 @@ struct Body final : TransformWatcher {
     /// Moves for triggers: on a rigid body, a character capsule or a driven (nav agent) object.
     bool mover = false;
     bool built = false;
+    bool refused = false;  // left out for a non-finite pose (logged once)
     bool dirty = true;
     bool moved = false;  // in the world's list of moved bodies
 

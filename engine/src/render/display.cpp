@@ -10,7 +10,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/runtime.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 #include "gl_renderer.h"
@@ -46,6 +45,10 @@ bool displayAvailable() {
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 #endif
+}
+
+std::string systemFontFile() {
+    return detail::findFontFile();
 }
 
 namespace {
@@ -126,7 +129,7 @@ constexpr int kMouseFinger = 1 << 20;
 }  // namespace
 
 struct Display::Impl final : detail::FrameDrawer {
-    Runtime* rt = nullptr;
+    Engine* eng = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool gles = false;
@@ -151,8 +154,8 @@ struct Display::Impl final : detail::FrameDrawer {
     bool held[SDL_NUM_SCANCODES] = {};
 
     ~Impl() override {
-        if (rt)
-            if (auto* sys = rt->engine().service<detail::RenderSystem>(); sys && sys->drawer() == this)
+        if (eng)
+            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
                 sys->setDrawer(nullptr);
         if (context) {
             renderer.reset();  // GL objects go while the context is current
@@ -162,7 +165,7 @@ struct Display::Impl final : detail::FrameDrawer {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
-    Engine& engine() { return rt->engine(); }
+    Engine& engine() { return *eng; }
 
     // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
     // repaint, then the retained UI.
@@ -368,7 +371,7 @@ struct Display::Impl final : detail::FrameDrawer {
 Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Display::~Display() = default;
 
-std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std::string* error) {
+std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::string* error) {
     auto fail = [&](const std::string& msg) -> std::unique_ptr<Display> {
         if (error) *error = msg;
         return nullptr;
@@ -382,7 +385,7 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     auto impl = std::make_unique<Impl>();
-    impl->rt = &rt;
+    impl->eng = &e;
     impl->offscreen = o.offscreen;
     impl->touchControlsOn = o.touchControls;
 
@@ -432,18 +435,19 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
-    impl->renderer->setImageDir(rt.files().dir() + "/images");
+    auto* renderSystem = e.service<detail::RenderSystem>();
+    if (renderSystem) impl->renderer->setAssetDir(renderSystem->assetDir());
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.
         impl->w = std::max(o.width, 1);
         impl->h = std::max(o.height, 1);
-        rt.engine().setScreenSize(impl->w, impl->h);
+        e.setScreenSize(impl->w, impl->h);
     }
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
-    if (auto* sys = rt.engine().service<detail::RenderSystem>()) sys->setDrawer(impl.get());
+    if (renderSystem) renderSystem->setDrawer(impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/mesh/model.h"
@@ -374,7 +375,11 @@ struct GlRenderer::Impl {
         const std::string path = imageDir + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
         GLuint tex = 0;
-        if (stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        const auto file = assets::read(path);
+        stbi_uc* px = file ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file->data()),
+                                                   static_cast<int>(file->size()), &w, &h, &n, 4)
+                           : nullptr;
+        if (px) {
             tex = texture(w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4));
             stbi_image_free(px);
         } else {
@@ -657,6 +662,10 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     m.dropUnusedModels();
     for (MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
+        if (!r->transform().isFinite()) {  // would break the depth sort and draw nothing sane
+            r->transform().reportNotFinite("Render");
+            continue;
+        }
         const std::shared_ptr<const mesh::Model>& md = r->model();
         if (!r->mesh.empty() && !md) continue;  // its file could not be used (logged when it was read)
         const Mat4 model = r->transform().localToWorld();
@@ -832,8 +841,9 @@ void GlRenderer::rect(const ui::Rect& r, Color c) {
     impl_->quad2d(stats_, impl_->white, r.x, r.y, r.w, r.h, c);
 }
 
-void GlRenderer::setImageDir(std::string dir) {
-    impl_->imageDir = std::move(dir);
+void GlRenderer::setAssetDir(const std::string& dir) {
+    impl_->imageDir = dir + "/images";
+    impl_->text.setFontDir(dir + "/fonts");
 }
 
 void GlRenderer::image(const ui::Rect& r, const std::string& sprite, Color c) {

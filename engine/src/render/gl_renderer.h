@@ -23,8 +23,9 @@ public:
     ~GlRenderer();
     /// Compiles the shaders and builds the meshes; false with `error` on failure.
     bool init(bool gles, std::string* error);
-    /// Where UI images find their pictures: DIR/NAME.png for an image whose sprite is NAME.
-    void setImageDir(std::string dir);
+    /// The folder of the shipped files (read through the asset layer): UI images are DIR/images/NAME.png
+    /// for a sprite NAME, and the font DIR/fonts/DejaVuSans.ttf when the data has one.
+    void setAssetDir(const std::string& dir);
 
     /// Draws the scene as its active camera sees it, with its post passes, into the default framebuffer
     /// of `width` × `height` pixels.

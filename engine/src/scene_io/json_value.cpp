@@ -1,9 +1,8 @@
 // JSON text to engine Values (nlohmann/json stays inside this module).
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/registry.h"
 #include "engine/scene_io/scene_loader.h"
 #include "json_value.h"
@@ -41,11 +40,7 @@ Value valueFromJson(const nlohmann::json& j) {
 }
 
 std::optional<std::string> readTextFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    return assets::read(path);
 }
 
 std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error) {

@@ -471,3 +471,61 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+int linesWith(const testing_support::World& w, const std::string& part);
+
+// An object whose pose is not finite (a scale of infinity, a NaN position) is left out of the world and
+// logged once; the ray tree over the others builds and answers, and a mended pose brings it back.
+TEST_F(Queries, ANonFinitePoseIsLeftOutAndLoggedOncePerObject) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    floor();
+    for (int i = 0; i < 40; ++i)  // enough statics for the tree to split them by bins
+        box("Crate" + std::to_string(i), {float(i % 8) * 2 - 8, 0.5f, float(i / 8) * 2 + 4}, {1, 1, 1});
+    GameObject& huge = box("Huge", {0, 1, -6}, {1, 1, 1});
+    huge.transform().setLocalScale(Vec3(inf));
+    GameObject& lost = box("Lost", {0, 1, -6}, {1, 1, 1}, true);
+    lost.transform().setPosition({nan, 1, -6});
+    GameObject& ball = scene->createObject("Ball");  // a rigid body with a NaN position
+    ball.transform().setPosition({3, nan, 3});
+    ball.addComponent<SphereCollider>();
+    ball.addComponent<Rigidbody>();
+    world.frames(3);
+    auto hit = physics().raycast({-8, 0.5f, -20}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Crate0");
+    EXPECT_FALSE(physics().raycast({0, 1, -10}, {1, 0, 0}, 20.f)) << "nothing of Huge or Lost is hit";
+    EXPECT_TRUE(physics().overlapSphere({0, 1, -6}, 0.5f).empty());
+    for (const char* name : {"'Huge'", "'Lost'", "'Ball'"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(linesWith(world, std::string("Physics: object ") + name), 1) << "once, not once a frame";
+    }
+    // Moved back to a finite place, the collider is in the world again.
+    lost.transform().setPosition({0, 1, -6});
+    huge.transform().setLocalScale(Vec3(1));
+    world.frames(1);
+    hit = physics().raycast({0, 1, -10}, {0, 0, 1}, 20.f, kAllLayers, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Huge");
+    EXPECT_EQ(physics().overlapSphere({0, 1, -6}, 0.2f).size(), 2u);
+    // A walking capsule that is sent to NaN moves without the world and comes back when mended.
+    GameObject& p = player({0, 0, -12});
+    world.frames(2);
+    p.transform().setPosition({nan, 0, -12});
+    world.frames(2);
+    p.transform().setPosition({0, 1, -12});
+    world.frames(30);
+    EXPECT_TRUE(p.getComponent<CharacterController>()->isGrounded());
+    EXPECT_EQ(linesWith(world, "Physics: object '" + p.name() + "'"), 1);
+}
+
+int linesWith(const testing_support::World& w, const std::string& part) {
+    int n = 0;
+    for (auto& [lv, s] : w.logs()) n += s.find(part) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+}  // namespace physics_test

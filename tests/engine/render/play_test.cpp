@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/scene.h"
+#include "engine/play/play.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/display.h"
 #include "support/world.h"
@@ -41,8 +42,8 @@ struct Play : ::testing::Test {
             .scenesDir = dir.path(),
             .registerTypes = [](engine::Registry& r) { r.add<CloseWindow>("CloseWindow"); }});
     }
-    engine::render::PlayOptions options(const std::string& shot, double at) {
-        engine::render::PlayOptions o;
+    engine::PlayOptions options(const std::string& shot, double at) {
+        engine::PlayOptions o;
         o.display.width = 160;
         o.display.height = 90;
         o.screenshot = shot;
@@ -54,7 +55,7 @@ struct Play : ::testing::Test {
 TEST_F(Play, ClosingTheWindowQuitsAndSavesThePreferences) {
     // A screenshot far in the future keeps the window open (offscreen) until it is closed.
     const std::string shot = dir.path() + "/never.png";
-    EXPECT_EQ(engine::render::play(world->runtime(), options(shot, 100)), 0);
+    EXPECT_EQ(engine::play(world->runtime(), options(shot, 100)), 0);
     EXPECT_FALSE(std::filesystem::exists(shot)) << "closed long before the screenshot's time";
     engine::Prefs saved(world->prefsDir());
     EXPECT_EQ(saved.getInt("closedAt", -1), 3);
@@ -62,11 +63,11 @@ TEST_F(Play, ClosingTheWindowQuitsAndSavesThePreferences) {
 
 TEST_F(Play, ScreenshotIsTakenAtItsTimeAndEndsThePlay) {
     const std::string shot = dir.path() + "/shot.png";
-    EXPECT_EQ(engine::render::play(world->runtime(), options(shot, 1.0 / 60)), 0);
+    EXPECT_EQ(engine::play(world->runtime(), options(shot, 1.0 / 60)), 0);
     ASSERT_TRUE(std::filesystem::exists(shot));
     EXPECT_TRUE(world->logged("after 1 frames"));
     // An unwritable file is an error, not a crash.
-    EXPECT_EQ(engine::render::play(world->runtime(), options(dir.path() + "/no/such/dir/x.png", 0)), 1);
+    EXPECT_EQ(engine::play(world->runtime(), options(dir.path() + "/no/such/dir/x.png", 0)), 1);
     EXPECT_TRUE(world->logged("Cannot write the screenshot"));
 }
 

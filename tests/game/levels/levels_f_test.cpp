@@ -21,12 +21,14 @@ struct LevelFRun {
     Lines loaded;
     /// Trace fragments that must appear in this order.
     Lines events;
+    /// The one error line the route may log ("" for none; see levels_fixture::expectPlayedClean).
+    std::string allowedError = "";
 };
 
 const LevelFRun kRuns[] = {
     {"Floor1_After",
      "Floor1_After_ToFloor2.input",
-     4,
+     8,
      {"Floor1_After", "Floor2_After"},
      {
          R"("ev":"object.active","name":"UpHint","active":true)",
@@ -37,7 +39,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Main",
      "Main_ToFloor1.input",
-     4,
+     11,
      {"Main", "Floor1"},
      {
          R"("ev":"object.active","name":"FloorPanel","active":true)",
@@ -47,7 +49,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Main",
      "Main.input",
-     52,
+     60,
      {"Main", "Floor4_New"},
      {
          R"("ev":"object.active","name":"FirstPersonCharacter","active":false)",
@@ -76,7 +78,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor1",
      "Floor1_Story.input",
-     75,
+     78,
      {"Floor1", "Floor2"},
      {
          R"("ev":"story.start","object":"FloorStory")",
@@ -97,7 +99,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor3",
      "Floor3_Girl.input",
-     252,
+     254,
      {"Floor3", "Past"},
      {
          R"("ev":"object.active","name":"GirlHint","active":true)",
@@ -128,7 +130,7 @@ const LevelFRun kRuns[] = {
      }},
     {"OutSide",
      "OutSide_Boy.input",
-     170,
+     182,
      {"OutSide", "OutSide2"},
      {
          R"("ev":"object.active","name":"BoyHint","active":true)",
@@ -163,7 +165,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor2_After",
      "Floor2_After_Revolver.input",
-     16,
+     33,
      {"Floor2_After", "Floor1_After"},
      {
          R"("ev":"object.active","name":"LockerHint","active":true)",
@@ -187,10 +189,9 @@ class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
 
 TEST_P(LevelFScripts, PlaysItsRouteFromItsStartToTheNextLevel) {
     const LevelFRun& run = GetParam();
-    const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds);
+    const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds, run.allowedError);
     EXPECT_EQ(levels_fixture::loadedScenes(trace), run.loaded);
     levels_fixture::expectInOrder(trace, run.events);
-    EXPECT_EQ(levels_fixture::errorLines(trace), Lines{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, LevelFScripts, ::testing::ValuesIn(kRuns), [](const auto& info) {

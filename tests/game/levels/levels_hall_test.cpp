@@ -232,9 +232,10 @@ TEST_F(Hall, TheInvisibleWallBehindTheArrivalStopsThePlayerAndFootstepsSoundOnTh
 }
 
 // The hall's words: one line of the data folder's text.txt after another, each for its seconds.
-TEST(HallWords, ComeFromTheShippedTextFileInTheDataFolder) {
-    testing_support::World world{testing_support::WorldOptions{
-        levels_fixture::scenesDir(), game::registerGameTypes, levels_fixture::scenesDir() + "/data"}};
+TEST(HallWords, ComeFromTheTextFileTheGameShipsIntoTheDataFolder) {
+    // A fresh data folder: the game puts the shipped text.txt there on its first start.
+    testing_support::World world{
+        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
     ASSERT_TRUE(world.load("ChapterHall"));
     world.frames(1);
     auto* words = world.scene().findByFileId("wordsText")->getComponent<engine::ui::Text>();
@@ -254,7 +255,7 @@ TEST(HallCheckpoint, PutsThePlayerBackWhereItCrossedAfterARestartOfTheGame) {
     engine::RuntimeOptions o;
     o.scenesDir = levels_fixture::scenesDir();
     o.prefsDir = prefs.path();
-    o.dataDir = levels_fixture::scenesDir() + "/data";
+    o.dataDir = prefs.path();
     o.registerTypes = game::registerGameTypes;
     engine::Vec3 crossed{};
     {

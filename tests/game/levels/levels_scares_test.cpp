@@ -2,6 +2,7 @@
 // dawn: the blur they set is switched off a second after the monster has gone (its trigger outlives it),
 // and walking through the spent scare again reveals nothing and logs nothing.
 
+#include <fstream>
 #include <string>
 
 #include "engine/render/components.h"
@@ -11,16 +12,22 @@ namespace {
 
 using levels_fixture::Lines;
 
-struct ScareRun {
-    const char* scene;
-    double seconds;
-};
-const ScareRun kScares[] = {{"Floor2_After", 12}, {"Floor3_After2", 14}, {"Past2_After2", 12}};
+const char* const kScares[] = {"Floor2_After", "Floor3_After2", "Past2_After2"};
+
+/// The seconds a level's script asks for in its header ("--seconds S").
+double scriptSeconds(const std::string& input) {
+    std::ifstream in(levels_fixture::scenesDir() + "/" + input);
+    for (std::string l; std::getline(in, l);)
+        if (const auto at = l.find("--seconds "); at != std::string::npos)
+            return std::stod(l.substr(at + 10));
+    return 30;
+}
 
 TEST(JumpScares, ClearTheBlurTheySetOnceTheMonsterHasGone) {
-    for (const ScareRun& r : kScares) {
-        SCOPED_TRACE(r.scene);
-        const Lines trace = levels_fixture::playScript(r.scene, std::string(r.scene) + ".input", r.seconds);
+    for (const std::string scene : kScares) {
+        SCOPED_TRACE(scene);
+        const std::string input = scene + ".input";
+        const Lines trace = levels_fixture::playScript(scene, input, scriptSeconds(input));
         levels_fixture::expectInOrder(
             trace, {
                        R"("msg":"timer = 0")",

@@ -65,6 +65,9 @@ void error(std::string_view msg);
 /// An error logged the first time for `site`, then at most once every 300 frames with the count of
 /// repeats, so a step retried every frame does not flood the log (frames keep it deterministic).
 void errorOnce(std::string_view site, std::string_view msg);
+/// An error logged only the first time for `site` in a run: a fault that holds until the data is
+/// mended (an object left out by a system) is one line, not one a frame.
+void errorFirst(std::string_view site, std::string_view msg);
 /// Mirror every line into the trace as {"ev":"log",...}.
 void setTrace(Trace* trace);
 /// The frame counter the rate limit of errorOnce is measured in.

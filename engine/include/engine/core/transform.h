@@ -74,6 +74,12 @@ public:
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
+    /// True when the world pose (position, rotation, scale: every element of localToWorld) is finite.
+    bool isFinite() const;
+    /// Logs once per object and `system` ("Physics", "Navigation", "Render") that this object's pose is
+    /// not finite and the system leaves it out.
+    void reportNotFinite(const char* system) const;
+
     /// Bumped on every change of this transform or an ancestor; systems (physics) compare it to know
     /// when an object was moved from outside.
     std::uint64_t version() const { return version_; }

@@ -3,8 +3,10 @@
 // active scene, its retained UI, the immediate-mode GUI and the on-screen touch controls after every
 // frame, and feeds keyboard, mouse and touch events into the engine's input layer.
 //
-//   auto d = render::Display::open(rt, {.width = 1280, .height = 720}, &err);
+//   auto d = render::Display::open(rt.engine(), {.width = 1280, .height = 720}, &err);
 //   while (d->pollEvents() && !rt.engine().quitRequested()) { rt.frame(dt); d->present(); }
+//
+// The play loop around it (the game at its frame rate) is engine/play/play.h, above the runtime.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
-class Runtime;
+class Engine;
 }
 
 namespace engine::render {
@@ -51,12 +53,16 @@ struct DisplayOptions {
 
 /// True when a window can be shown here (a display server is reachable, or this is a phone).
 bool displayAvailable();
+/// The font file texts are drawn with when the data brings none ($WF_FONT, else the system's DejaVu
+/// Sans; "" when there is none): `wardfive pack` puts it into the pack.
+std::string systemFontFile();
 
 class Display {
 public:
-    /// Opens the window and its GL context and hooks the renderer into `rt`'s frame. nullptr (with
-    /// `error` set) when no window or context could be made.
-    static std::unique_ptr<Display> open(Runtime& rt, const DisplayOptions& o, std::string* error);
+    /// Opens the window and its GL context and hooks the renderer into the frame of `e` (which must have
+    /// the render module's system; images come from its scenes folder). nullptr (with `error` set) when
+    /// no window or context could be made.
+    static std::unique_ptr<Display> open(Engine& e, const DisplayOptions& o, std::string* error);
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -81,18 +87,5 @@ private:
     explicit Display(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-struct PlayOptions {
-    std::string scene;
-    DisplayOptions display;
-    /// Save a screenshot to this file at `screenshotAt` seconds of game time, then quit.
-    std::string screenshot;
-    double screenshotAt = 0;
-};
-
-/// The game in a window at the target frame rate until it quits or the window closes; returns the exit
-/// code. Without a display it says so in one line and runs headless, or, for a screenshot, draws
-/// offscreen. Frames are a fixed 1/60 s while a screenshot is pending, so the picture repeats exactly.
-int play(Runtime& rt, const PlayOptions& o);
 
 }  // namespace engine::render

@@ -6,10 +6,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 
-namespace engine::render {
+namespace engine {
+
+using render::Display;
+using render::displayAvailable;
+using render::DisplayOptions;
 
 int play(Runtime& rt, const PlayOptions& o) {
     Engine& e = rt.engine();
@@ -35,7 +40,7 @@ int play(Runtime& rt, const PlayOptions& o) {
         d.offscreen = true;
     }
     std::string err;
-    auto display = Display::open(rt, d, &err);
+    auto display = Display::open(e, d, &err);
     if (!display) {
         log::error("Cannot open the window: " + err);
         return shot ? 1 : headless("no window could be opened");
@@ -79,4 +84,4 @@ int play(Runtime& rt, const PlayOptions& o) {
     return code;
 }
 
-}  // namespace engine::render
+}  // namespace engine
