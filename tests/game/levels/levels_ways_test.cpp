@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/ui/components.h"
+#include "game/common/shared_statics.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(Ways, TheTitlesSettingsSlidersSetTheMixersVolumesAsTheyMove) {
         EXPECT_EQ(mixer->getFloat(r.param), r.value) << r.param;
     }
     EXPECT_EQ(world.errors(), 0);
+}
+
+// The first dream "makes you run": its player runs at the shared run speed, before the zone that says so
+// and after it, and a later change of that speed reaches it.
+TEST_F(Ways, TheFirstDreamsPlayerRunsAtTheSharedRunSpeed) {
+    start("Past3_After");
+    const float before = walkFor({0, 1, 1.5f}, 0.5) - 1.5f;
+    EXPECT_NEAR(before / 0.5f, game::SharedRunSpeed::m_RunSpeed, 1.0f) << "before the zone";
+    EXPECT_GT(before / 0.5f, 6.f) << "not the walking speed of 3";
+    world.seconds(0.5);
+    EXPECT_FLOAT_EQ(game::SharedRunSpeed::m_RunSpeed, 8.f) << "the zone set it";
+    game::SharedRunSpeed::m_RunSpeed = 15.f;
+    const float from = byId("player")->transform().position().z;
+    world.input().setAxis("Vertical", 1);
+    world.seconds(0.3);
+    world.input().setAxis("Vertical", 0);
+    EXPECT_GT((byId("player")->transform().position().z - from) / 0.3f, 11.f) << "a later change reaches it";
+    game::SharedRunSpeed::m_RunSpeed = 8.f;
 }
 
 }  // namespace
