@@ -231,6 +231,34 @@ TEST_F(Hall, TheInvisibleWallBehindTheArrivalStopsThePlayerAndFootstepsSoundOnTh
     EXPECT_EQ(world.errors(), 0);
 }
 
+// By the last doors the statues: the player is taken off, the look-back camera turns to them and away,
+// the view darkens, and 24 s after the entry play resumes with the fog thinned.
+TEST_F(Hall, TheStatuesByTheLastDoorsTurnTheViewAndHandItBack) {
+    EXPECT_FALSE(on("statues"));
+    EXPECT_FALSE(on("statueCam"));
+    teleport({4, 0, 41});
+    const std::size_t from = world.trace().size();
+    EXPECT_FALSE(byId("player")->activeSelf()) << "the player is taken off";
+    EXPECT_TRUE(on("statueCam"));
+    EXPECT_TRUE(on("statue1"));
+    world.seconds(9.2);
+    EXPECT_TRUE(on("statues"));
+    EXPECT_TRUE(traced(R"("clip.play","object":"StatueRig","clip":"turnBackAgain")", from));
+    world.seconds(6.0);
+    EXPECT_TRUE(traced(R"("clip.play","object":"StatueRig","clip":"turnBack2")", from));
+    EXPECT_TRUE(traced(R"("clip.play","object":"DarkOverlay","clip":"opacityToBlack")", from));
+    EXPECT_TRUE(on("statue4"));
+    world.seconds(9.0);
+    EXPECT_TRUE(byId("player")->activeSelf()) << "play resumes";
+    EXPECT_FALSE(on("statueCam"));
+    EXPECT_EQ(byId("darkOverlay"), nullptr);
+    EXPECT_FLOAT_EQ(world.scene().settings().fogDensity, 0.003f);
+    teleport({0, 0, 30});
+    teleport({4, 0, 41});
+    EXPECT_TRUE(byId("player")->activeSelf()) << "once only";
+    EXPECT_EQ(world.errors(), 0);
+}
+
 // The hall's words: one line of the data folder's text.txt after another, each for its seconds.
 TEST(HallWords, ComeFromTheTextFileTheGameShipsIntoTheDataFolder) {
     // A fresh data folder: the game puts the shipped text.txt there on its first start.
