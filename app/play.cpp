@@ -18,6 +18,7 @@ struct PlayArgs {
     std::string size = "1280x720";
     std::string screenshot;
     double at = 0;
+    bool stats = false;
 };
 }  // namespace
 
@@ -37,6 +38,9 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->add_flag(
+        "--stats", args->stats,
+        "Show frame time (CPU, GPU), draw calls and triangles in a corner and log them once a second");
     play->callback([args, &common, &exitCode] {
         engine::PlayOptions po;
         po.scene = args->scene;
@@ -49,6 +53,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         }
         po.screenshot = args->screenshot;
         po.screenshotAt = args->at;
+        po.stats = args->stats;
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
         o.dataPack = common.dataPack;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -68,6 +69,11 @@ public:
 
     const EnemyHealthRow& row() const { return row_; }
 
+    /// Phase routines a member may have (one panel slot each).
+    static constexpr std::size_t kMaxPhases = 3;
+    /// "" when the row holds together, else what is wrong and the fix (checked at registration).
+    static std::string checkRow(const EnemyHealthRow& row);
+
 protected:
     explicit EnemyHealthFamily(const EnemyHealthRow& row);
     static void describeRow(engine::Describe& d, const EnemyHealthRow& row);
@@ -83,7 +89,7 @@ private:
 
     const EnemyHealthRow& row_;
     /// The panel each phase routine shows right now (null when none).
-    Obj EnemyHealthFamily::*panelUp_[3] = {nullptr, nullptr, nullptr};
+    Obj EnemyHealthFamily::*panelUp_[kMaxPhases] = {nullptr, nullptr, nullptr};
 };
 
 /// An object field of the family and its scene name.

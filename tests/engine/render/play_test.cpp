@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -29,6 +30,22 @@ public:
     static void describe(engine::Describe& d) { d.field("at", &CloseWindow::at); }
 };
 
+// Closes the window once 1.2 s of wall-clock time have passed since its first frame.
+class CloseLater : public engine::Behaviour {
+public:
+    void update() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started) start0 = now, started = true;
+        if (done || now - start0 < std::chrono::milliseconds(1200)) return;
+        done = true;
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    std::chrono::steady_clock::time_point start0;
+    bool started = false, done = false;
+};
+
 struct Play : ::testing::Test {
     testing_support::TempDir dir;
     std::unique_ptr<testing_support::World> world;
@@ -38,9 +55,11 @@ struct Play : ::testing::Test {
             {"name": "Box", "position": [0, 0, 4], "components": [{"type": "MeshRenderer"}]},
             {"name": "Camera", "components": [{"type": "Camera"}]},
             {"name": "Closer", "components": [{"type": "CloseWindow", "at": 3}]}]})";
-        world = std::make_unique<testing_support::World>(testing_support::WorldOptions{
-            .scenesDir = dir.path(),
-            .registerTypes = [](engine::Registry& r) { r.add<CloseWindow>("CloseWindow"); }});
+        world = std::make_unique<testing_support::World>(
+            testing_support::WorldOptions{.scenesDir = dir.path(), .registerTypes = [](engine::Registry& r) {
+                                              r.add<CloseWindow>("CloseWindow");
+                                              r.add<CloseLater>("CloseLater");
+                                          }});
     }
     engine::PlayOptions options(const std::string& shot, double at) {
         engine::PlayOptions o;
@@ -69,6 +88,27 @@ TEST_F(Play, ScreenshotIsTakenAtItsTimeAndEndsThePlay) {
     // An unwritable file is an error, not a crash.
     EXPECT_EQ(engine::play(world->runtime(), options(dir.path() + "/no/such/dir/x.png", 0)), 1);
     EXPECT_TRUE(world->logged("Cannot write the screenshot"));
+}
+
+// --stats: once a second the log gets the frame figures (and the overlay shows them).
+TEST_F(Play, StatsAreLoggedOnceASecond) {
+    std::ofstream(dir.path() + "/room.json") << R"({"scene": "room", "objects": [
+        {"name": "Box", "position": [0, 0, 4], "components": [{"type": "MeshRenderer"}]},
+        {"name": "Camera", "components": [{"type": "Camera"}]},
+        {"name": "Closer", "components": [{"type": "CloseLater"}]}]})";
+    // A screenshot far in the future keeps the offscreen window open until it is closed.
+    engine::PlayOptions o = options(dir.path() + "/never.png", 100);
+    o.stats = true;
+    EXPECT_EQ(engine::play(world->runtime(), o), 0);
+    int lines = 0;
+    for (const auto& [level, text] : world->logs())
+        if (text.rfind("Frame stats: CPU ", 0) == 0) {
+            ++lines;
+            EXPECT_NE(text.find(" draw calls, "), std::string::npos) << text;
+            EXPECT_NE(text.find(" triangles, "), std::string::npos) << text;
+        }
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 2) << "about 1.2 s of play";
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ inline constexpr int kMaxTextureSide = 4096;
 /// file is broken or holds no triangles.
 std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t size, std::string* error);
 
-/// Reads a shipped file (scenes, models...) by its path: the one place files the game ships are read,
-/// so an asset layer can take it over. False with `error` set when it cannot be read.
+/// Reads a shipped file (a model) through the asset layer, from a folder or a mounted pack. False with
+/// `error` set when it cannot be read.
 bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error);
 
 /// Models by path relative to the scenes folder ("models/NAME.glb"), each file read once while scenes
@@ -99,7 +99,7 @@ private:
 /// Makes the ModelStore over `s.scenesDir` and sets it as the engine's service.
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 /// Every model file under SCENES/models that cannot be used, one line each ("file: what is wrong"), for
-/// the validator (a developer's folder on the desktop).
+/// the validator.
 std::vector<std::string> checkModels(const std::string& scenesDir);
 
 }  // namespace engine::mesh

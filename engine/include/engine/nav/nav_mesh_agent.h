@@ -10,7 +10,8 @@ namespace engine {
 class Describe;
 namespace nav::detail {
 struct Agent;
-}
+class World;
+}  // namespace nav::detail
 
 class NavMeshAgent : public Component {
 public:
@@ -53,10 +54,10 @@ public:
     void onDestroy() override;
     static void describe(Describe& d);
 
-    // Engine internals.
-    nav::detail::Agent* agent = nullptr;
-
 private:
+    friend class nav::detail::World;
+    // The nav world's record of this agent (null while it has none).
+    nav::detail::Agent* agent = nullptr;
     float speed_ = 3.5f;
     float angularSpeed_ = 120.f;
     float acceleration_ = 8.f;

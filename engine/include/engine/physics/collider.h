@@ -21,7 +21,8 @@ class Describe;
 class Rigidbody;
 namespace physics::detail {
 struct Body;
-}
+class World;
+}  // namespace physics::detail
 
 /// Layer bits for queries: bit n stands for layer n (0..31).
 using LayerMask = std::uint32_t;
@@ -70,8 +71,6 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    // Engine internals.
-    physics::detail::Body* body = nullptr;
     /// Re-reads the shape's fields into the world (setters call it; call it after editing fields).
     void refresh();
 
@@ -84,6 +83,12 @@ protected:
     bool isTrigger_ = false;
     Vec3 center_{0.f};
     int layer_ = kDefaultLayer;
+
+private:
+    friend class physics::detail::World;
+    friend class CharacterController;
+    // The physics world's record of this collider (null while it is not in the world).
+    physics::detail::Body* body = nullptr;
 };
 
 /// A box of `size` (full edge lengths, local space).

@@ -11,7 +11,8 @@ namespace engine {
 class Describe;
 namespace physics::detail {
 struct Rigid;
-}
+class World;
+}  // namespace physics::detail
 
 /// How addForce applies its vector: Force (N, over the next step, mass-scaled), Acceleration (over
 /// the next step, ignores mass), Impulse (N·s, at once), VelocityChange (m/s, at once, ignores mass).
@@ -48,10 +49,10 @@ public:
     void onDestroy() override;
     static void describe(Describe& d);
 
-    // Engine internals.
-    physics::detail::Rigid* rigid = nullptr;
-
 private:
+    friend class physics::detail::World;
+    // The physics world's record of this body (null while it is not in the world).
+    physics::detail::Rigid* rigid = nullptr;
     float mass_ = 1.f;
     bool isKinematic_ = false;
     bool useGravity_ = true;

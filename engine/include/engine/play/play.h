@@ -18,6 +18,8 @@ struct PlayOptions {
     std::string screenshot;
     /// Game seconds, rounded up to whole 1/60 s frames (at least one frame).
     double screenshotAt = 0;
+    /// Frame time (CPU and GPU), draw calls and triangles in a corner overlay and once a second in the log.
+    bool stats = false;
 };
 
 /// The game in a window at the target frame rate until it quits or the window closes; returns the exit

@@ -36,8 +36,16 @@ struct FrameStats {
     int drawCalls = 0;
     int meshes = 0;
     int particles = 0;
+    long triangles = 0;
     bool postEffects = false;
+    /// GPU milliseconds of the latest frame the driver's timer queries have measured (a frame or two
+    /// behind); -1 where the driver has no timer queries.
+    double gpuMs = -1;
 };
+
+/// The preference (Prefs int) that switches the post effects: 1 (the default) draws the cameras' motion
+/// blur and vignette, 0 leaves both out, for a phone too slow for the extra passes.
+inline constexpr const char* kPostEffectsPref = "postEffects";
 
 struct DisplayOptions {
     int width = 1280;
@@ -76,6 +84,9 @@ public:
     /// The frame drawn last, read back from the screen.
     Image capture() const;
     FrameStats stats() const;
+    /// A line of text drawn in the top-left corner over everything ("" for none): the frame figures of
+    /// `play --stats`.
+    void setOverlay(std::string text);
     int width() const;
     int height() const;
     /// Whether the context is GL ES (a phone, or desktop Mesa's ES) rather than desktop GL 3.3.

@@ -14,6 +14,6 @@ struct ModuleSettings;
 namespace engine::render {
 void registerTypes(Registry& reg);
 /// Makes the render system: particles advance and view changes are traced, with or without a window
-/// (which finds its images under `s.scenesDir`/images).
+/// (which reads its images and fonts from `s.scenesDir` through the asset layer).
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 }  // namespace engine::render
