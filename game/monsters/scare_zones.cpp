@@ -130,6 +130,7 @@ void CaptionZone::start() {
 }
 
 void CaptionZone::entered(engine::Collider&) {
+    if (ThePanel.destroyed()) return;  // a later entry: the caption went, nothing more to do
     ThePanel->setActive(true);
     scene().destroy(*ThePanel, row_.panelLife);
 }
@@ -155,6 +156,7 @@ void ScareCaptionZone::start() {
 }
 
 void ScareCaptionZone::entered(engine::Collider&) {
+    if (ThePanel.destroyed()) return;
     ThePanel->setActive(true);
     setLevels(row_.onEntry.blur, row_.onEntry.vignette);
     scene().destroy(*ThePanel, row_.panelLife);
@@ -198,7 +200,7 @@ void SphereZone::start() {
 
 void SphereZone::entered(engine::Collider&) {
     // `Scary` is already set. Once the caption is gone the rest of the entry does nothing.
-    if (!row_.panels) return;
+    if (!row_.panels || ThePanel.destroyed()) return;
     ThePanel->setActive(true);
     scene().destroy(*ThePanel, kSphereCaptionLife);
     if (row_.sound == SphereSound::EntryPlayLeaveStop) ding->play();

@@ -60,7 +60,7 @@ Vec3 flatDirection(const Vec3& v) {
     return l > 1e-6f ? f / l : Vec3(0.f);
 }
 double rounded(float v) {
-    return std::round(double(v) * 1000.0) / 1000.0;
+    return std::round(double(v) * 1000.0) / 1000.0 + 0.0;  // + 0.0: no "-0" in a trace
 }
 
 /// Where a walk or look heads: a fixed point, or an object (scene-file id, else name) followed as it moves.

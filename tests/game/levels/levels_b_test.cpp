@@ -20,9 +20,8 @@ namespace {
 
 using levels_fixture::Lines;
 using levels_fixture::scenesDir;
-Lines runScript(const std::string& scene, const std::string& input, double seconds,
-                const std::string& allowedError = "") {
-    return levels_fixture::playScript(scene, input, seconds, allowedError);
+Lines runScript(const std::string& scene, const std::string& input, double seconds) {
+    return levels_fixture::playScript(scene, input, seconds);
 }
 
 bool has(const std::string& line, const std::string& fragment) {
@@ -30,10 +29,9 @@ bool has(const std::string& line, const std::string& fragment) {
 }
 
 TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysAndTheCageToTheBasement) {
-    // Walked back out of the police post, the player enters the radio's zone again, whose caption it
-    // destroyed on the first visit: a known fault of that zone, logged once.
-    const std::string radioFault = "on 'RadioZone': MissingReference";
-    const Lines trace = runScript("Floor2", "Floor2.input", 41, radioFault);
+    // Walked back out of the police post, the player comes through the radio's zone again, whose caption
+    // went on the first visit: no error line.
+    const Lines trace = runScript("Floor2", "Floor2.input", 41);
     const Lines inOrder = {
         R"("ev":"story.start","object":"FloorCaptions")",
         R"("ev":"object.active","name":"Line0","active":true)",
@@ -65,7 +63,7 @@ TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysAndTheCageTo
     int loads = 0;
     for (const std::string& l : trace) {
         if (has(l, R"("ev":"scene.loaded")") && ++loads == 2) break;
-        EXPECT_FALSE(has(l, R"("ev":"error")") && !has(l, radioFault)) << l;
+        EXPECT_FALSE(has(l, R"("ev":"error")")) << l;
         EXPECT_FALSE(has(l, R"("ev":"scene.request","name":"MainTitle_Hospital")")) << l;
     }
     EXPECT_EQ(loads, 2);

@@ -116,9 +116,7 @@ TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheForestAgain) {
                                       R"("ev":"ui.click","id":"continueButton")",
                                       R"("ev":"scene.loaded","name":"Past2_After2")",
                                   });
-    // Walked out of the police post the player comes back through the radio's zone, whose caption it
-    // destroyed on the first visit.
-    expectClean({"on 'RadioZone': MissingReference"});
+    expectClean();
 }
 
 // Through the fourth floor's far door into the dreams: the ghost king's story to its ending screen and
@@ -153,6 +151,63 @@ TEST_F(WholeGame, TheDreamsFromTheTitleToTheCemeteryAgain) {
                                       R"("ev":"scene.loaded","name":"Past3_After4")",
                                       R"("ev":"scene.loaded","name":"Floor1_After")",
                                   });
+    expectClean();
+}
+
+// The lifts and the dreams aside: the fifth floor's service lift down to the first floor and its lift
+// back up, the fourth floor's far door, the dreams to the sixth, its boat to the dreams aside and their
+// door of light to the first floor, out past the boy's memory, up the mountain and back to the cemetery.
+TEST_F(WholeGame, TheLiftsAndTheDreamsAsideFromTheTitleToTheCemeteryAgain) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
+          {"Main", "Main_ToFloor1.input"},
+          {"Floor1", "Floor1.input"},
+          {"Main", "Main.input"},
+          {"Floor4_New", "Floor4_New_ToPast3.input"},
+          {"Past3", "Past3.input"},
+          {"Past3_After", "Past3_After.input"},
+          {"Past3_After2", "Past3_After2.input"},
+          {"Past3_After3", "Past3_After3.input"},
+          {"Past3_After4", "Past3_After4.input"},
+          {"Past3_After5", "Past3_After5.input"},
+          {"Past3_After6", "Past3_After6_Boat.input"},
+          {"Past3_After6_5", "Past3_After6_5.input"},
+          {"Past3_After7", "Past3_After7.input"},
+          {"Past3_After8", "Past3_After8.input"},
+          {"Past3_After9", "Past3_After9.input"},
+          {"Floor1_After", "Floor1_After.input"},
+          {"OutSide", "OutSide_Boy.input"},
+          {"OutSide2", "OutSide2.input"},
+          {"Past3", ""}},
+         1200);
+    levels_fixture::expectInOrder(world.trace(), {
+                                                     R"("ev":"ui.click","id":"floor1")",
+                                                     R"("ev":"scene.loaded","name":"Floor1")",
+                                                     R"("ev":"ui.click","id":"floor5")",
+                                                     R"("ev":"scene.loaded","name":"Main")",
+                                                     R"("ev":"scene.loaded","name":"Past3_After6_5")",
+                                                     R"("ev":"story.end","object":"BoyZone")",
+                                                 });
+    expectClean();
+}
+
+// The first floor's story as the lift finds it, to the second floor and into the forest, its ending
+// screen and Continue, out of it to the first floor, whose basement leads back into the forest.
+TEST_F(WholeGame, TheFirstFloorsStoryFromTheTitleToTheForestAgain) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
+          {"Main", "Main_ToFloor1.input"},
+          {"Floor1", "Floor1_Story.input"},
+          {"Floor2", "Floor2.input"},
+          {"Past2", "Past2.input"},
+          {"Past2_After", "Past2_After.input"},
+          {"Past2_After2", "Past2_After2.input"},
+          {"Floor1_New", "Floor1_New.input"},
+          {"Past2", ""}},
+         700);
+    levels_fixture::expectInOrder(world.trace(), {
+                                                     R"("ev":"scene.loaded","name":"Floor2")",
+                                                     R"("ev":"ui.click","id":"continueButton")",
+                                                     R"("ev":"scene.loaded","name":"Past2_After2")",
+                                                 });
     expectClean();
 }
 
