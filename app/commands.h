@@ -13,6 +13,7 @@ struct CommonOptions {
     std::string prefs;
     std::string data = ".";
     std::string trace;
+    std::string traceDetail;  // --trace-detail LIST
 };
 
 /// Adds `wardfive play`: the windowed game (app/play.cpp).

@@ -23,6 +23,7 @@ engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless)
     o.prefsDir = c.prefs;
     o.dataDir = c.data;
     o.tracePath = c.trace;
+    o.traceDetail = c.traceDetail;
     o.headless = headless;
     o.registerTypes = game::registerGameTypes;
     return o;
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         sub->add_option("--prefs", common.prefs, "Folder of the preferences file");
         sub->add_option("--data", common.data, "The application's data folder (text.txt)");
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+        sub->add_option("--trace-detail", common.traceDetail,
+                        "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
     };
 
     engine::HeadlessOptions ho;

@@ -27,6 +27,8 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--prefs", common.prefs, "Folder of the preferences file");
     play->add_option("--data", common.data, "The application's data folder (text.txt)");
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+    play->add_option("--trace-detail", common.traceDetail,
+                     "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
@@ -49,6 +51,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.prefsDir = common.prefs;
         o.dataDir = common.data;
         o.tracePath = common.trace;
+        o.traceDetail = common.traceDetail;
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);

@@ -94,6 +94,11 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_ = std::make_unique<Engine>(&registry_);
     if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
         log::error("Cannot open the trace file '" + opts_.tracePath + "'");
+    std::string detailError;
+    if (auto mask = parseTraceDetail(opts_.traceDetail, &detailError))
+        engine_->trace().setDetail(*mask);
+    else
+        log::error("--trace-detail: " + detailError);
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
