@@ -3,6 +3,7 @@
 //   wardfive run --headless --scene NAME [...]       scripted headless run (tests, benchmarks)
 //   wardfive validate [DIR]                          check every scene file (and its layout)
 //   wardfive fmt [--check] [DIR|FILE...]             rewrite scene files in the canonical layout
+//   wardfive dump --scene NAME                       what the loader makes of a scene file
 //   wardfive types                                   list every registered type
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "app/commands.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene_io/scene_format.h"
 #include "game/register.h"
@@ -20,10 +22,12 @@ namespace {
 engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless) {
     engine::RuntimeOptions o;
     o.scenesDir = c.scenes;
+    o.dataPack = c.dataPack;
     o.prefsDir = c.prefs;
     o.dataDir = c.data;
     o.tracePath = c.trace;
     o.traceDetail = c.traceDetail;
+    o.language = c.lang;
     o.headless = headless;
     o.registerTypes = game::registerGameTypes;
     return o;
@@ -124,6 +128,77 @@ int formatFiles(const std::vector<std::string>& paths, bool check) {
     return 0;
 }
 
+std::string valueText(const engine::Value& v) {
+    using K = engine::Value::Kind;
+    switch (v.kind) {
+        case K::Null:
+            return "null";
+        case K::Bool:
+            return v.b ? "true" : "false";
+        case K::Number: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.9g", v.n);
+            return buf;
+        }
+        case K::String:
+            return '"' + v.s + '"';
+        case K::Ref:
+            return v.ref ? "@" + (v.ref->fileId().empty() ? v.ref->name() : v.ref->fileId()) : "@null";
+        case K::Array: {
+            std::string s = "[";
+            for (std::size_t i = 0; i < v.items.size(); ++i) s += (i ? ", " : "") + valueText(v.items[i]);
+            return s + "]";
+        }
+        case K::Object: {
+            std::string s = "{";
+            for (std::size_t i = 0; i < v.members.size(); ++i)
+                s += (i ? ", " : "") + v.members[i].first + ": " + valueText(v.members[i].second);
+            return s + "}";
+        }
+    }
+    return "?";
+}
+
+std::string vecText(const engine::Vec3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "[%.9g, %.9g, %.9g]", v.x, v.y, v.z);
+    return buf;
+}
+
+// Every object the loader makes of a scene file, in creation order, with its transform and every field
+// of its components as they read back: prefabs expanded, texts looked up.
+int dumpScene(const std::string& dir, const std::string& name, const std::string& lang) {
+    engine::Registry reg;
+    engine::registerEngineTypes(reg);
+    game::registerGameTypes(reg);
+    engine::SceneFiles files(dir, &reg);
+    files.setLanguage(lang);
+    engine::Scene scene(nullptr, name, -1);
+    std::vector<engine::SceneIssue> issues;
+    if (!files.build(name, scene, &issues)) {
+        for (const auto& i : issues) std::cout << i.text() << '\n';
+        return 2;
+    }
+    int n = 0;
+    for (const auto& o : scene.objects()) {
+        const engine::Transform& t = o->transform();
+        std::cout << n++ << " id=" << o->fileId() << " name=" << o->name() << " tag=" << o->tag()
+                  << " active=" << o->activeSelf()
+                  << " parent=" << (t.parent() ? t.parent()->gameObject().name() : std::string("-"))
+                  << " pos=" << vecText(t.localPosition()) << " rot=" << vecText(t.localEulerAngles())
+                  << " scale=" << vecText(t.localScale()) << '\n';
+        for (const auto& c : o->components()) {
+            const engine::TypeInfo* ti = c->typeInfo();
+            std::cout << "  " << (ti ? ti->name : "?") << " enabled=" << c->enabled();
+            if (ti)
+                for (const auto& f : ti->fields)
+                    if (f.get) std::cout << ' ' << f.name << '=' << valueText(f.get(*c));
+            std::cout << '\n';
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,11 +209,15 @@ int main(int argc, char** argv) {
 
     auto addCommon = [&](CLI::App* sub) {
         sub->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
-        sub->add_option("--prefs", common.prefs, "Folder of the preferences file");
-        sub->add_option("--data", common.data, "The application's data folder (text.txt)");
+        sub->add_option("--data-pack", common.dataPack,
+                        "Run from this pack (wardfive pack) instead of --scenes");
+        sub->add_option("--prefs", common.prefs, "Folder of the preferences file (default: the platform's)");
+        sub->add_option("--data", common.data,
+                        "The application's data folder (text.txt; default: the platform's)");
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
         sub->add_option("--trace-detail", common.traceDetail,
                         "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
+        sub->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
     };
 
     engine::HeadlessOptions ho;
@@ -176,10 +255,18 @@ int main(int argc, char** argv) {
         exitCode = formatFiles(fmtPaths, fmtCheck);
     });
 
+    std::string dumpName;
+    auto* dump = app.add_subcommand("dump", "Print every object and field the loader makes of a scene file");
+    dump->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
+    dump->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
+    dump->add_option("--scene", dumpName, "Scene to print")->required();
+    dump->callback([&] { exitCode = dumpScene(common.scenes, dumpName, common.lang); });
+
     auto* types = app.add_subcommand("types", "List every registered component type");
     types->callback([&] { exitCode = listTypes(); });
 
     wf::addPlayCommand(app, common, exitCode);
+    wf::addPackCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

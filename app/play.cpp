@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
@@ -17,6 +18,7 @@ struct PlayArgs {
     std::string size = "1280x720";
     std::string screenshot;
     double at = 0;
+    bool stats = false;
 };
 }  // namespace
 
@@ -24,18 +26,25 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     auto args = std::make_shared<PlayArgs>();
     auto* play = app.add_subcommand("play", "Open a window and play the game");
     play->add_option("--scenes", common.scenes, "Folder of the scene files")->capture_default_str();
-    play->add_option("--prefs", common.prefs, "Folder of the preferences file");
-    play->add_option("--data", common.data, "The application's data folder (text.txt)");
+    play->add_option("--data-pack", common.dataPack,
+                     "Run from this pack (wardfive pack) instead of --scenes");
+    play->add_option("--prefs", common.prefs, "Folder of the preferences file (default: the platform's)");
+    play->add_option("--data", common.data,
+                     "The application's data folder (text.txt; default: the platform's)");
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
     play->add_option("--trace-detail", common.traceDetail,
                      "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
+    play->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->add_flag(
+        "--stats", args->stats,
+        "Show frame time (CPU, GPU), draw calls and triangles in a corner and log them once a second");
     play->callback([args, &common, &exitCode] {
-        engine::render::PlayOptions po;
+        engine::PlayOptions po;
         po.scene = args->scene;
         po.display.fullscreen = args->fullscreen;
         if (std::sscanf(args->size.c_str(), "%dx%d", &po.display.width, &po.display.height) != 2 ||
@@ -46,16 +55,19 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         }
         po.screenshot = args->screenshot;
         po.screenshotAt = args->at;
+        po.stats = args->stats;
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
+        o.dataPack = common.dataPack;
         o.prefsDir = common.prefs;
         o.dataDir = common.data;
         o.tracePath = common.trace;
         o.traceDetail = common.traceDetail;
+        o.language = common.lang;
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);
-        exitCode = engine::render::play(rt, po);
+        exitCode = engine::play(rt, po);
     });
 }
 

@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config ninja-build ccache
       nlohmann-json3-dev libspdlog-dev libcli11-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
       libbullet-dev librecast-dev
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl1-mesa-dri libstb-dev
-      libtinygltf-dev
+      libtinygltf-dev libphysfs-dev
       xvfb xauth fonts-dejavu-core)
 # scripts/fuzz.sh only: clang and its libFuzzer runtime.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)

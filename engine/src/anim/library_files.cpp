@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/scene_io/scene_loader.h"
 
@@ -27,12 +28,11 @@ bool claimName(std::unordered_map<std::string, std::string>& firstFile, const st
 
 std::vector<std::string> libraryFiles(const std::string& dir, const std::string& name) {
     std::vector<std::string> out;
-    std::error_code ec;
     const fs::path one = fs::path(dir) / (name + ".json");
-    if (fs::is_regular_file(one, ec)) out.push_back(one.string());
+    if (assets::isFile(one.string())) out.push_back(one.string());
     std::vector<std::string> more;
-    for (auto& e : fs::directory_iterator(fs::path(dir) / name, ec))
-        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (const auto& file : assets::list((fs::path(dir) / name).string()))
+        if (fs::path(file).extension() == ".json") more.push_back((fs::path(dir) / name / file).string());
     std::sort(more.begin(), more.end());
     out.insert(out.end(), more.begin(), more.end());
     return out;

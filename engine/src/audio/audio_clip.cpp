@@ -5,10 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/module.h"
 
 namespace engine {
@@ -145,12 +145,12 @@ std::optional<AudioClip> decodeWav(std::string name, const std::vector<std::uint
 }
 
 std::optional<AudioClip> loadWav(std::string name, const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    auto data = assets::read(path);
+    if (!data) {
         if (error) *error = "cannot open '" + path + "'";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(data->begin(), data->end());
     auto c = decodeWav(std::move(name), bytes, error);
     if (!c && error) *error = path + ": " + *error;
     return c;

@@ -3,10 +3,11 @@
 #include <filesystem>
 
 #include "backend.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/module.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/runtime/runtime.h"
 #include "engine/scene_io/scene_loader.h"
 
 namespace engine {
@@ -236,12 +237,11 @@ bool AudioSystem::loadFile(const std::string& file) {
 
 void AudioSystem::loadLibraries(const std::string& dir) {
     std::vector<std::string> files;
-    std::error_code ec;
     const fs::path one = fs::path(dir) / "sounds.json";
-    if (fs::is_regular_file(one, ec)) files.push_back(one.string());
+    if (assets::isFile(one.string())) files.push_back(one.string());
     std::vector<std::string> more;
-    for (auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
-        if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (const auto& file : assets::list((fs::path(dir) / "sounds").string()))
+        if (fs::path(file).extension() == ".json") more.push_back((fs::path(dir) / "sounds" / file).string());
     std::sort(more.begin(), more.end());
     files.insert(files.end(), more.begin(), more.end());
     for (auto& f : files) loadFile(f);
@@ -281,11 +281,11 @@ void registerTypes(Registry& reg) {
     reg.add<AudioSource>("AudioSource");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<AudioSystem>(!rt.options().headless);
-    sys->loadLibraries(rt.options().scenesDir);
-    rt.engine().setService<AudioSystem>(sys.get());
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto sys = std::make_unique<AudioSystem>(!s.headless);
+    sys->loadLibraries(s.scenesDir);
+    e.setService<AudioSystem>(sys.get());
+    return sys;
 }
 
 std::vector<std::string> checkLibraries(const std::string& scenesDir) {

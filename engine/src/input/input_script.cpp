@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "script_holds.h"
 #include "script_probe.h"
@@ -106,14 +106,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    auto text = assets::read(path);
+    if (!text) {
         if (error) *error = "cannot open input script '" + path + "'";
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    auto s = parse(ss.str(), error);
+    auto s = parse(*text, error);
     if (!s && error) *error = path + ": " + *error;
     return s;
 }

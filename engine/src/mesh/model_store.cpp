@@ -1,27 +1,19 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
+#include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
 bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        if (error) *error = "cannot read '" + path + "': " + std::strerror(errno);
+    std::string why;
+    auto bytes = assets::read(path, &why);
+    if (!bytes) {
+        if (error) *error = "cannot read '" + path + "': " + why;
         return false;
     }
-    out.clear();
-    std::uint8_t buf[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.insert(out.end(), buf, buf + n);
-    if (std::ferror(f.get())) {
-        if (error) *error = "cannot read '" + path + "'";
-        return false;
-    }
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 
@@ -64,10 +56,24 @@ void ModelStore::sceneLoaded(Scene&) {
                   [](const auto& kv) { return !kv.second.model || kv.second.model.use_count() == 1; });
 }
 
-void install(Runtime& rt) {
-    auto store = std::make_unique<ModelStore>(rt.files().dir());
-    rt.engine().setService<ModelStore>(store.get());
-    rt.adopt(std::move(store));
+std::vector<std::string> checkModels(const std::string& scenesDir) {
+    std::vector<std::string> problems;
+    const std::string dir = scenesDir + "/models";
+    ModelStore store(scenesDir);
+    for (const std::string& n : assets::list(dir)) {  // sorted by the asset layer
+        const auto dot = n.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : n.substr(dot);
+        if (ext != ".glb" && ext != ".gltf") continue;
+        std::string err;
+        if (!store.get("models/" + n, &err)) problems.push_back(dir + "/" + n + ": " + err);
+    }
+    return problems;
+}
+
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto store = std::make_unique<ModelStore>(s.scenesDir);
+    e.setService<ModelStore>(store.get());
+    return store;
 }
 
 }  // namespace engine::mesh

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -83,9 +84,8 @@ Prefs::Prefs(std::string dir) : dir_(std::move(dir)), path_((fs::path(dir_) / "p
 }
 
 std::string Prefs::defaultDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "wardfive").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/wardfive").string();
-    return ".wardfive";
+    const std::string platform = assets::writableDir();
+    return platform.empty() ? ".wardfive" : platform;
 }
 
 std::string Prefs::asideName() const {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/mesh/model.h"
@@ -374,7 +375,11 @@ struct GlRenderer::Impl {
         const std::string path = imageDir + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
         GLuint tex = 0;
-        if (stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        const auto file = assets::read(path);
+        stbi_uc* px = file ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file->data()),
+                                                   static_cast<int>(file->size()), &w, &h, &n, 4)
+                           : nullptr;
+        if (px) {
             tex = texture(w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4));
             stbi_image_free(px);
         } else {
@@ -429,6 +434,7 @@ struct GlRenderer::Impl {
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts2d.size() / 8));
         ++st.drawCalls;
+        st.triangles += static_cast<long>(verts2d.size() / 24);
         verts2d.clear();
     }
 
@@ -558,7 +564,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     const ViewState v = scene ? viewState(*scene) : ViewState{};
     const float blur = std::clamp(v.blur, 0.f, kMaxBlur);
     const float vignette = std::clamp(v.vignette, 0.f, 1.f);
-    const bool post = v.camera && (blur > 1e-3f || vignette > 1e-3f);
+    const bool post = postEffects_ && v.camera && (blur > 1e-3f || vignette > 1e-3f);
     stats_.postEffects = post;
 
     const SceneSettings defaults;
@@ -572,7 +578,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         m.historyValid = false;
     }
     // A cut to another camera starts the blur afresh, so the old view does not ghost into the new one.
-    if (v.camera != m.lastCamera || blur <= 1e-3f) m.historyValid = false;
+    if (v.camera != m.lastCamera || blur <= 1e-3f || !post) m.historyValid = false;
     m.lastCamera = v.camera;
 
     glBindFramebuffer(GL_FRAMEBUFFER, post ? m.scene.fbo : 0);
@@ -703,6 +709,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.meshes;
+            stats_.triangles += g.count / 3;
             return;
         }
         // A model's part: its material's colours (the renderer's emissive adds to the material's).
@@ -718,6 +725,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
                        reinterpret_cast<const void*>(std::size_t(part.firstIndex) * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
         if (it.part == 0) ++stats_.meshes;
+        stats_.triangles += static_cast<long>(part.indexCount / 3);
     };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Item& a, const Item& b) { return a.dist < b.dist; });
@@ -770,6 +778,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
                          m.partVerts.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.partVerts.size() / 9));
             ++stats_.drawCalls;
+            stats_.triangles += static_cast<long>(m.partVerts.size() / 27);
             stats_.particles += ps->particleCount();
         }
         glDepthMask(GL_TRUE);
@@ -795,6 +804,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, m.scene.tex);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
         m.accumIndex ^= 1;
         m.historyValid = true;
         source = next.tex;
@@ -806,6 +816,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, source);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
     glBindVertexArray(0);
 }
 
@@ -836,8 +847,9 @@ void GlRenderer::rect(const ui::Rect& r, Color c) {
     impl_->quad2d(stats_, impl_->white, r.x, r.y, r.w, r.h, c);
 }
 
-void GlRenderer::setImageDir(std::string dir) {
-    impl_->imageDir = std::move(dir);
+void GlRenderer::setAssetDir(const std::string& dir) {
+    impl_->imageDir = dir + "/images";
+    impl_->text.setFontDir(dir + "/fonts");
 }
 
 void GlRenderer::image(const ui::Rect& r, const std::string& sprite, Color c) {

@@ -23,8 +23,9 @@ public:
     ~GlRenderer();
     /// Compiles the shaders and builds the meshes; false with `error` on failure.
     bool init(bool gles, std::string* error);
-    /// Where UI images find their pictures: DIR/NAME.png for an image whose sprite is NAME.
-    void setImageDir(std::string dir);
+    /// The folder of the shipped files (read through the asset layer): UI images are DIR/images/NAME.png
+    /// for a sprite NAME, and the font DIR/fonts/DejaVuSans.ttf when the data has one.
+    void setAssetDir(const std::string& dir);
 
     /// Draws the scene as its active camera sees it, with its post passes, into the default framebuffer
     /// of `width` × `height` pixels.
@@ -45,6 +46,9 @@ public:
     Image readPixels(int width, int height) const;
 
     const FrameStats& stats() const { return stats_; }
+    FrameStats& stats() { return stats_; }
+    /// Whether the cameras' post passes (motion blur, vignette) are drawn at all.
+    void setPostEffects(bool on) { postEffects_ = on; }
     /// Call at the start of every frame: counters reset, old text textures go.
     void beginFrame();
 
@@ -52,6 +56,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    bool postEffects_ = true;
 };
 
 }  // namespace engine::render::detail

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
 namespace engine::render::detail {
@@ -20,14 +20,12 @@ struct TextRenderer::Font {
     }
 };
 
-std::string findFontFile() {
+std::string findFontFile(const std::string& fontDir) {
     if (const char* env = std::getenv("WF_FONT"); env && *env) return env;
-    for (const char* p :
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "fonts/DejaVuSans.ttf"}) {
-        std::error_code ec;
-        if (std::filesystem::exists(p, ec)) return p;
-    }
+    if (!fontDir.empty() && assets::isFile(fontDir + "/DejaVuSans.ttf")) return fontDir + "/DejaVuSans.ttf";
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (assets::isFile(p)) return p;
     return "";
 }
 
@@ -40,11 +38,18 @@ TextRenderer::~TextRenderer() {
 }
 
 bool TextRenderer::init(std::string* error) {
-    path_ = findFontFile();
+    path_ = findFontFile(fontDir_);
     if (path_.empty()) {
         if (error) *error = "no font found (install fonts-dejavu-core or set WF_FONT)";
         return false;
     }
+    std::string readError;
+    auto data = assets::read(path_, &readError);
+    if (!data) {
+        if (error) *error = readError;
+        return false;
+    }
+    fontData_ = std::move(*data);
     if (TTF_Init() != 0) {
         if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
         return false;
@@ -58,7 +63,8 @@ TextRenderer::Font* TextRenderer::font(int px) {
     auto it = fonts_.find(px);
     if (it != fonts_.end()) return it->second.get();
     auto f = std::make_unique<Font>();
-    f->f = TTF_OpenFont(path_.c_str(), px);
+    // The bytes stay with the renderer; SDL_ttf reads the font from them.
+    f->f = TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size())), 1, px);
     if (!f->f) log::errorOnce("render.font", "Cannot open the font '" + path_ + "': " + TTF_GetError());
     Font* raw = f.get();
     fonts_[px] = std::move(f);

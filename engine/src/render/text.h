@@ -19,8 +19,9 @@ struct TextQuad {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-/// The font file: $WF_FONT if set, else DejaVu Sans from fonts-dejavu-core ("" when none is found).
-std::string findFontFile();
+/// The font file: $WF_FONT if set, else the data's FONTDIR/DejaVuSans.ttf, else DejaVu Sans from
+/// fonts-dejavu-core ("" when none is found).
+std::string findFontFile(const std::string& fontDir = "");
 
 class TextRenderer {
 public:
@@ -29,6 +30,8 @@ public:
     /// Opens SDL_ttf and finds the font; false with `error` when there is none (text is then not drawn).
     bool init(std::string* error);
     bool ready() const { return ready_; }
+    /// The folder of the data's fonts (before init).
+    void setFontDir(std::string dir) { fontDir_ = std::move(dir); }
 
     /// The quads of `runs` placed in `r`.
     std::vector<TextQuad> layout(const ui::Rect& r, const std::vector<ui::TextRun>& runs,
@@ -46,7 +49,8 @@ private:
     Font* font(int px);
     Piece* piece(const std::string& text, int px);
     bool ready_ = false;
-    std::string path_;
+    std::string path_, fontDir_;
+    std::string fontData_;  // the font file's bytes, read once through the asset layer
     std::map<int, std::unique_ptr<Font>> fonts_;
     std::map<std::pair<std::string, int>, Piece> pieces_;
     std::int64_t frame_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/runtime/runtime.h"
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
 // Each engine module that exists adds its types and its system here.
@@ -53,6 +54,9 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
     [[maybe_unused]] auto add = [&](std::vector<std::string> more) {
         problems.insert(problems.end(), more.begin(), more.end());
     };
+#if WF_HAS_MESH
+    add(mesh::checkModels(scenesDir));
+#endif
 #if WF_HAS_ANIM
     add(anim::checkLibraries(scenesDir));
 #endif
@@ -64,26 +68,28 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
+    [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
+                                                   .headless = rt.options().headless};
 #if WF_HAS_MESH
-    mesh::install(rt);
+    rt.adopt(mesh::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_PHYSICS
-    physics::install(rt);
+    rt.adopt(physics::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_NAV
-    nav::install(rt);
+    rt.adopt(nav::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_ANIM
-    anim::install(rt);
+    rt.adopt(anim::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_AUDIO
-    audio::install(rt);
+    rt.adopt(audio::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_UI
-    ui::install(rt);
+    rt.adopt(ui::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_RENDER
-    render::install(rt);
+    rt.adopt(render::makeSystem(rt.engine(), settings));
 #endif
 }
 }  // namespace
@@ -99,12 +105,20 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
         engine_->trace().setDetail(*mask);
     else
         log::error("--trace-detail: " + detailError);
+    if (!opts_.dataPack.empty()) {
+        // An unreadable pack is not replaced by the folder: the run then finds no scene and says so.
+        std::string err;
+        if (!assets::mountPack(opts_.dataPack, &err)) log::error("Cannot read the data pack: " + err);
+        opts_.scenesDir = opts_.dataPack;
+    }
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
+    files_->setLanguage(opts_.language);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);
     engine_->setService<Prefs>(prefs_.get());
     engine_->setService<Runtime>(this);
+    if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
     engine_->scenes().onSwitched([this](Scene&) {
         const int before = prefs_->writes();

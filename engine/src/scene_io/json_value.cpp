@@ -1,9 +1,8 @@
 // JSON text to engine Values (nlohmann/json stays inside this module).
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/assets.h"
 #include "engine/core/registry.h"
 #include "engine/scene_io/scene_loader.h"
 #include "json_value.h"
@@ -41,13 +40,7 @@ Value valueFromJson(const nlohmann::json& j) {
 }
 
 std::optional<std::string> readTextFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    // Read at most one byte past the limit: a larger file is refused by the parse, not read whole.
-    std::string text(kMaxJsonFileBytes + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(f.gcount()));
-    return text;
+    return assets::read(path);
 }
 
 std::optional<std::size_t> nestingBeyond(std::string_view text, int limit) {

@@ -14,7 +14,7 @@ Value valueFromJson(const nlohmann::json& j);
 inline constexpr std::size_t kMaxJsonFileBytes = std::size_t(16) << 20;
 /// The deepest nesting of arrays and objects in one file (an object with children takes two levels).
 inline constexpr int kMaxJsonDepth = 512;
-/// The file's text, at most kMaxJsonFileBytes + 1 bytes of it (so the parse can refuse it).
+/// The file's text, through the asset layer (the parse refuses one over kMaxJsonFileBytes).
 std::optional<std::string> readTextFile(const std::string& path);
 /// Byte offset where `text` opens its (limit+1)th level of nesting, if it does (strings skipped).
 std::optional<std::size_t> nestingBeyond(std::string_view text, int limit);

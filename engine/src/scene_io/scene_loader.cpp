@@ -1,17 +1,22 @@
 #include "engine/scene_io/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "checked_value.h"
+#include "engine/assets/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/scene_io/text_table.h"
 #include "json_value.h"
 
 namespace engine {
@@ -24,6 +29,171 @@ namespace {
 const std::set<std::string> kObjectKeys{"id",       "name",  "tag",        "active",   "position",
                                         "rotation", "scale", "components", "children", "comment"};
 const std::set<std::string> kComponentKeys{"type", "enabled", "fields", "comment"};
+
+// Header keys of an object that an instance or an override may set on a prefab's objects.
+const std::set<std::string> kHeaderKeys{"id", "name", "tag", "active", "position", "rotation", "scale"};
+
+// A key as one step of a JSON path ("/" and "~" escaped).
+std::string pointerStep(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Expands prefab instances into plain objects before a scene is built. An instance
+// ({"prefab": "NAME", ...}) becomes a copy of the object tree in prefabs/NAME.json with the instance's
+// header keys, its "set" overrides ("Child/Component.field" or "Child.position"), and its components and
+// children added after the prefab's own. Prefabs may hold instances of other prefabs.
+class PrefabExpander {
+public:
+    using Report =
+        std::function<void(const std::string& file, const std::string& path, const std::string& msg)>;
+    PrefabExpander(std::string dir, const Registry* reg, Report report)
+        : dir_(std::move(dir)), reg_(reg), report_(std::move(report)) {}
+
+    void expandObject(json& o, const std::string& file, const std::string& path) {
+        if (!o.is_object()) return;
+        if (auto it = o.find("children"); it != o.end() && it->is_array())
+            for (std::size_t i = 0; i < it->size(); ++i)
+                expandObject((*it)[i], file, path + "/children/" + std::to_string(i));
+        if (!o.contains("prefab")) return;
+        json instance = std::move(o);
+        o = json::object();
+        const json& ref = instance["prefab"];
+        if (!ref.is_string() || !plainName(ref.get<std::string>()))
+            return report_(file, path + "/prefab", "expected a prefab name (scenes/prefabs/NAME.json)");
+        const std::string name = ref.get<std::string>();
+        if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
+            std::string chain;
+            for (auto& n : stack_) chain += n + " -> ";
+            return report_(file, path + "/prefab", "prefab cycle: " + chain + name);
+        }
+        const json* tree = load(name);
+        if (!tree)
+            return report_(file, path + "/prefab",
+                           "unknown prefab '" + name + "' (no prefabs/" + name + ".json)");
+        o = *tree;
+        o.erase("id");
+        o.erase("comment");
+        stack_.push_back(name);
+        expandObject(o, prefabFile(name), "");
+        stack_.pop_back();
+        for (auto& [k, v] : instance.items()) {
+            if (k == "prefab" || k == "set" || k == "comment") continue;
+            if ((k == "components" || k == "children") && v.is_array() && o.contains(k) && o[k].is_array()) {
+                for (auto& x : v) o[k].push_back(x);
+                continue;
+            }
+            o[k] = v;  // header keys; anything else is reported by the build as an unknown key
+        }
+        if (auto it = instance.find("set"); it != instance.end()) {
+            if (!it->is_object()) return report_(file, path + "/set", "expected an object of overrides");
+            for (auto& [k, v] : it->items()) override(o, k, v, file, path + "/set/" + pointerStep(k));
+        }
+    }
+
+private:
+    static bool plainName(const std::string& n) {
+        return !n.empty() && n.find("..") == std::string::npos && n.find('\\') == std::string::npos &&
+               n.front() != '/';
+    }
+    std::string prefabFile(const std::string& name) const {
+        return (fs::path(dir_) / "prefabs" / (name + ".json")).string();
+    }
+
+    const json* load(const std::string& name) {
+        auto it = cache_.find(name);
+        if (it == cache_.end()) {
+            std::optional<json> tree;
+            const std::string file = prefabFile(name);
+            if (auto text = readTextFile(file)) {
+                std::string err;
+                tree = parseJsonText(*text, &err);
+                if (!tree)
+                    report_(file, "", err);
+                else if (!tree->is_object()) {
+                    report_(file, "", "a prefab file must be one object (a JSON object)");
+                    tree.reset();
+                }
+            }
+            it = cache_.emplace(name, std::move(tree)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+    static json* child(json& o, const std::string& name) {
+        if (auto it = o.find("children"); it != o.end() && it->is_array())
+            for (auto& c : *it)
+                if (c.is_object() && c.value("name", c.value("id", std::string())) == name) return &c;
+        return nullptr;
+    }
+
+    // One "set" entry: "A/B/Type.field" sets a field of the component Type of child B of child A (no
+    // child path: the instance itself); "A/B.position" sets a header key of child B.
+    void override(json& root, const std::string& key, const json& value, const std::string& file,
+                  const std::string& path) {
+        std::vector<std::string> steps;
+        for (std::size_t from = 0;;) {
+            const auto slash = key.find('/', from);
+            steps.push_back(key.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos) break;
+            from = slash + 1;
+        }
+        const std::string last = steps.back();
+        steps.pop_back();
+        const auto dot = last.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == last.size())
+            return report_(file, path, "an override is \"Child/Component.field\" or \"Child.position\"");
+        const std::string target = last.substr(0, dot), field = last.substr(dot + 1);
+        json* obj = &root;
+        for (const auto& step : steps) {
+            obj = child(*obj, step);
+            if (!obj) return report_(file, path, "the prefab has no child '" + step + "' here");
+        }
+        if (auto it = obj->find("components"); it != obj->end() && it->is_array())
+            for (auto& c : *it)
+                if (c.is_object() && c.value("type", std::string()) == target) {
+                    if (field != "enabled") {
+                        const TypeInfo* t = reg_ ? reg_->find(target) : nullptr;
+                        if (t && !t->field(field))
+                            return report_(file, path, "type '" + target + "' has no field '" + field + "'");
+                    }
+                    // Where the component has the field, or else where it keeps its fields.
+                    auto f = c.find("fields");
+                    if (f != c.end() && f->is_object() && (f->contains(field) || !c.contains(field)))
+                        (*f)[field] = value;
+                    else
+                        c[field] = value;
+                    return;
+                }
+        if (json* c = child(*obj, target)) {
+            if (!kHeaderKeys.count(field))
+                return report_(file, path,
+                               "'" + field +
+                                   "' is not a key of an object (id, name, tag, active, "
+                                   "position, rotation, scale)");
+            (*c)[field] = value;
+            return;
+        }
+        report_(file, path, "the prefab's object has no component or child '" + target + "'");
+    }
+
+    std::string dir_;
+    const Registry* reg_;
+    Report report_;
+    std::vector<std::string> stack_;
+    std::map<std::string, std::optional<json>> cache_;
+};
+
+// A JSON path, put together only when an issue is reported.
+using PathFn = std::function<std::string()>;
 
 struct PendingComponent {
     Component* component;
@@ -44,14 +214,25 @@ struct PendingObject {
 // when an issue is reported: a deep tree must not copy its parents' paths into every object.
 class Build {
 public:
-    Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
-        : file_(std::move(file)), reg_(reg), hooks_(hooks) {}
+    // `texts` resolves "@text:KEY"; with `strictTexts` (validating) a missing key is an issue, otherwise
+    // it is logged and the key is shown.
+    Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
+          const TextTable* texts, bool strictTexts, std::string dir)
+        : file_(std::move(file)),
+          reg_(reg),
+          hooks_(hooks),
+          texts_(texts),
+          strictTexts_(strictTexts),
+          prefabs_(std::move(dir), reg,
+                   [this](const std::string& f, const std::string& p, const std::string& m) {
+                       issues.push_back({f, p, m});
+                   }) {}
 
     std::vector<SceneIssue> issues;
 
     void issue(const std::string& path, const std::string& msg) { issues.push_back({file_, path, msg}); }
 
-    bool begin(const json& root) {
+    bool begin(json& root) {
         root_ = &root;
         if (!root.is_object()) {
             issue("", "a scene file must be a JSON object");
@@ -67,7 +248,10 @@ public:
                 issue("/" + k, "unknown key '" + k + "' (expected scene, settings, objects)");
         if (root.contains("objects")) {
             int i = 0;
-            for (auto& o : root["objects"]) flatten(o, -1, i++);
+            for (auto& o : root["objects"]) {
+                prefabs_.expandObject(o, file_, "/objects/" + std::to_string(i));
+                flatten(o, -1, i++);
+            }
         }
         return true;
     }
@@ -212,15 +396,19 @@ private:
         components_.push_back({&ref, t, &c, object, slot});
     }
 
-    // Converts `j`, resolving "@id" references; on a problem returns false with `where` its path below
-    // `j` and `what` the problem (the caller reports it: no path is built on the way down).
-    bool toValue(const json& j, Value& out, std::string& where, std::string& what) {
+    // Converts `j`, resolving "@id" references and "@text:" keys; a problem is reported at `at()`, the
+    // JSON path, which is put together only then.
+    bool toValue(const json& j, Value& out, const PathFn& at) {
         if (j.is_string()) {
             const std::string& s = j.get_ref<const std::string&>();
+            if (s.rfind(TextTable::kPrefix, 0) == 0) {
+                out = Value::string(text(s.substr(std::char_traits<char>::length(TextTable::kPrefix)), at));
+                return true;
+            }
             if (s.size() > 1 && s[0] == '@') {
                 auto it = ids_.find(s.substr(1));
                 if (it == ids_.end()) {
-                    what = "reference to a missing id '" + s + "'";
+                    issue(at(), "reference to a missing id '" + s + "'");
                     return false;
                 }
                 out = Value::object(it->second);
@@ -232,10 +420,8 @@ private:
             out.kind = Value::Kind::Array;
             out.items.resize(j.size());
             for (std::size_t i = 0; i < j.size(); ++i)
-                if (!toValue(j[i], out.items[i], where, what)) {
-                    where = "/" + std::to_string(i) + where;
+                if (!toValue(j[i], out.items[i], [&] { return at() + "/" + std::to_string(i); }))
                     return false;
-                }
             return true;
         }
         if (j.is_object()) {
@@ -243,10 +429,7 @@ private:
             out.kind = Value::Kind::Object;
             for (auto& [k, x] : j.items()) {
                 Value item;
-                if (!toValue(x, item, where, what)) {
-                    where = "/" + k + where;
-                    return false;
-                }
+                if (!toValue(x, item, [&, &k = k] { return at() + "/" + pointerStep(k); })) return false;
                 out.members.emplace_back(k, std::move(item));
             }
             return true;
@@ -255,13 +438,23 @@ private:
         return true;
     }
 
+    // The text of a text-table key; a missing one shows as the key.
+    std::string text(const std::string& key, const PathFn& at) {
+        if (const std::string* t = texts_ ? texts_->find(key) : nullptr) return *t;
+        const std::string msg = "text key '" + key + "' is not in the text table (text/en.json)";
+        if (strictTexts_)
+            issue(at(), msg);
+        else
+            log::error("Scene file error: " + file_ + ": " + at() + ": " + msg);
+        return key;
+    }
+
     void setField(PendingComponent& pc, const std::string& key, const json& val, const char* under) {
         auto path = [&] { return pathOf(pc) + under + "/" + key; };
         const FieldInfo* f = pc.type->field(key);
         if (!f) return issue(path(), "type '" + pc.type->name + "' has no field '" + key + "'");
         Value v;
-        std::string where, what;
-        if (!toValue(val, v, where, what)) return issue(path() + where, what);
+        if (!toValue(val, v, path)) return;
         std::string err;
         if (!f->set(*pc.component, v, &err)) issue(path(), "field '" + key + "' (" + f->kind + "): " + err);
     }
@@ -345,6 +538,9 @@ private:
     std::string file_;
     const Registry* reg_;
     const std::vector<SceneFiles::SettingsHook>* hooks_;
+    const TextTable* texts_;
+    bool strictTexts_;
+    PrefabExpander prefabs_;
     const json* root_ = nullptr;
     std::vector<PendingObject> flat_;
     std::vector<GameObject*> made_;
@@ -353,7 +549,7 @@ private:
 };
 
 // Builds the whole scene at once (the validator, tests); whatever throws becomes an issue.
-void buildAll(Build& b, const json& root, Scene& into) {
+void buildAll(Build& b, json& root, Scene& into) {
     try {
         if (b.begin(root)) {
             b.createObjects(into, 0, b.objectCount());
@@ -371,8 +567,10 @@ void logIssues(const std::vector<SceneIssue>& issues) {
 // Loads a scene in slices: read and parse, create objects in chunks, then set fields and settings.
 class FileBuilder : public SceneBuilder {
 public:
-    FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
-        : path_(std::move(path)), build_(path_, reg, hooks) {}
+    FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
+                const TextTable* texts)
+        : path_(std::move(path)),
+          build_(path_, reg, hooks, texts, false, fs::path(path_).parent_path().string()) {}
 
     std::optional<float> step(Scene& into, bool all) override {
         // The checks above leave nothing to throw; should a library call still throw, the load fails
@@ -438,6 +636,33 @@ private:
 SceneFiles::SceneFiles(std::string dir, const Registry* registry)
     : dir_(std::move(dir)), registry_(registry) {}
 
+SceneFiles::~SceneFiles() = default;
+
+void SceneFiles::setLanguage(const std::string& code) {
+    // The code names a file: only a plain language code, never a path.
+    const bool plain =
+        !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        });
+    if (!plain) {
+        log::error("Unknown language code '" + code + "': the English texts are shown");
+        return;
+    }
+    if (code == lang_) return;
+    lang_ = code;
+    texts_.reset();
+}
+
+const TextTable& SceneFiles::texts() const {
+    if (!texts_) {
+        texts_ = std::make_unique<TextTable>();
+        std::vector<SceneIssue> issues;
+        texts_->load(dir_, lang_, &issues);
+        for (const auto& i : issues) log::error("Text table error: " + i.text());
+    }
+    return *texts_;
+}
+
 std::string SceneFiles::pathOf(const std::string& name) const {
     return (fs::path(dir_) / (name + ".json")).string();
 }
@@ -480,11 +705,11 @@ std::vector<std::string> SceneFiles::readBuildList(std::vector<SceneIssue>* issu
 
 std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
     const std::string path = pathOf(name);
-    if (!fs::exists(path)) {
+    if (!assets::isFile(path)) {
         log::error("Cannot load scene '" + name + "': no file '" + path + "'");
         return nullptr;
     }
-    return std::make_unique<FileBuilder>(path, registry_, &hooks_);
+    return std::make_unique<FileBuilder>(path, registry_, &hooks_, &texts());
 }
 
 bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues) {
@@ -499,7 +724,7 @@ bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIs
         if (issues) issues->push_back({pathOf(name), "", err});
         return false;
     }
-    Build b(pathOf(name), registry_, &hooks_);
+    Build b(pathOf(name), registry_, &hooks_, &texts(), false, dir_);
     buildAll(b, *j, into);
     if (issues) *issues = b.issues;
     return b.issues.empty();
@@ -511,7 +736,7 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
     std::string err;
     auto j = parseJsonText(*text, &err);
     if (!j) return {{file, "", err}};
-    Build b(file, registry_, nullptr);
+    Build b(file, registry_, nullptr, &texts(), true, fs::path(file).parent_path().string());
     Scene scratch(nullptr, fs::path(file).stem().string(), -1);
     buildAll(b, *j, scratch);
     return b.issues;
@@ -520,10 +745,25 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
 std::vector<SceneIssue> SceneFiles::validateAll() const {
     std::vector<SceneIssue> all;
     const auto build = readBuildList(&all);
+    // The text tables: English, and each translation beside it.
+    TextTable english;
+    english.load(dir_, "en", &all);
+    const fs::path textDir = fs::path(dir_) / "text";
+    for (const auto& name : assets::list(textDir.string())) {
+        const fs::path p = textDir / name;
+        if (p.extension() != ".json" || p.stem() == "en") continue;
+        std::vector<SceneIssue> issues;
+        TextTable t;
+        t.load(dir_, p.stem().string(), &issues);
+        for (auto& i : issues)
+            if (i.file == p.string()) all.push_back(i);
+    }
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir_, ec))
-        if (e.path().extension() == ".json" && e.path().filename() != "build.json") files.push_back(e.path());
+    for (const auto& name : assets::list(dir_)) {
+        const fs::path p = fs::path(dir_) / name;
+        if (p.extension() == ".json" && name != "build.json" && assets::isFile(p.string()))
+            files.push_back(p);
+    }
     std::sort(files.begin(), files.end());
     std::set<std::string> stems;
     for (auto& f : files) {
@@ -539,6 +779,32 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
         stems.insert(f.stem().string());
         auto issues = validate(f.string());
         all.insert(all.end(), issues.begin(), issues.end());
+    }
+    // Each prefab alone, as a scene of one object; its problems name the prefab file and its own paths.
+    std::vector<fs::path> prefabs;
+    for (const auto& name : assets::list((fs::path(dir_) / "prefabs").string()))
+        if (fs::path(name).extension() == ".json") prefabs.push_back(fs::path(dir_) / "prefabs" / name);
+    for (auto& f : prefabs) {
+        auto text = readTextFile(f.string());
+        std::string err;
+        auto j = text ? parseJsonText(*text, &err) : std::nullopt;
+        if (!j) {
+            all.push_back({f.string(), "", text ? err : "cannot open the file"});
+            continue;
+        }
+        json root = {{"objects", json::array({*j})}};
+        root["objects"][0].erase("comment");
+        Build b(f.string(), registry_, nullptr, &texts(), true, dir_);
+        Scene scratch(nullptr, f.stem().string(), -1);
+        if (b.begin(root)) {
+            b.createObjects(scratch, 0, b.objectCount());
+            b.finish(scratch);
+        }
+        for (auto issue : b.issues) {
+            if (issue.file == f.string() && issue.path.rfind("/objects/0", 0) == 0)
+                issue.path = issue.path.substr(10);
+            all.push_back(issue);
+        }
     }
     int i = 0;
     for (auto& name : build) {

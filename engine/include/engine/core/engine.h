@@ -52,6 +52,15 @@ public:
     virtual void endFrame() {}
 };
 
+/// What the runtime tells each module when it makes the module's system (`makeSystem(Engine&, const
+/// ModuleSettings&)` in every engine/<module>/module.h).
+struct ModuleSettings {
+    /// Folder of the scene files and the shared libraries (clips, animators, sounds, images).
+    std::string scenesDir = "scenes";
+    /// No window and no sound device: the audio module takes its null backend.
+    bool headless = true;
+};
+
 class Engine {
 public:
     /// `registry` holds every component type the scene files may name (not owned).

@@ -15,7 +15,8 @@ class Prefs {
 public:
     /// Uses `dir`/prefs.json; reads it now (a missing file is an empty store).
     explicit Prefs(std::string dir);
-    /// The folder prefs live in by default: $XDG_DATA_HOME/wardfive or ~/.local/share/wardfive.
+    /// The folder prefs live in by default: the platform's folder for the app's writable files (SDL's
+    /// preference path: $XDG_DATA_HOME/wardfive or ~/.local/share/wardfive on the desktop).
     static std::string defaultDir();
 
     float getFloat(const std::string& key, float def = 0) const;

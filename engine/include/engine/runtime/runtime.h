@@ -18,10 +18,15 @@ namespace engine {
 struct RuntimeOptions {
     /// Folder with the scene files and build.json.
     std::string scenesDir = "scenes";
-    /// Folder of the preferences file ("" = Prefs::defaultDir()).
+    /// A pack (`wardfive pack`) to run from instead of `scenesDir` ("" = none): it is mounted through the
+    /// asset layer and read as the scene folder.
+    std::string dataPack;
+    /// Folder of the preferences file ("" = Prefs::defaultDir(), the platform's folder).
     std::string prefsDir;
-    /// The application's data folder ("text.txt").
-    std::string dataDir = ".";
+    /// The application's data folder ("text.txt"; "" = the platform's folder for writable files).
+    std::string dataDir;
+    /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
+    std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
     /// Opt-in trace events ("lifecycle,routine,physics,ui" or "all"; "" = none).
