@@ -12,16 +12,19 @@ constexpr float kDeadZone = 0.12f;
 
 std::string labelOf(const std::string& name) {
     static const std::pair<const char*, const char*> labels[] = {
-        {"E", "E"},       {"EE", "EE"},           {"Jump", "Jump"},   {"R", "Reload"},    {"item", "Items"},
-        {"Menu", "Menu"}, {"PlayPause", "II"},    {"left", "<"},      {"right", ">"},     {"X", "X"},
-        {"key:E", "Use"}, {"key:Space", "Go on"}, {"key:F", "Close"}, {"watch", "Watch"}, {"exit", "Skip"}};
+        {"E", "E"},          {"EE", "EE"},          {"Jump", "Jump"},
+        {"R", "Reload"},     {"item", "Items"},     {"Menu", "Menu"},
+        {"PlayPause", "II"}, {"left", "<"},         {"right", ">"},
+        {"X", "X"},          {"key:E", "Use"},      {"key:Space", "Go on"},
+        {"key:F", "Close"},  {"key:Escape", "Esc"}, {"watch", "Watch"},
+        {"exit", "Skip"}};
     for (auto& [n, l] : labels)
         if (name == n) return l;
     return name;
 }
 
 bool inTopRight(const std::string& n) {
-    return n == "Menu" || n == "PlayPause" || n == "item";
+    return n == "Menu" || n == "PlayPause" || n == "item" || n == "key:Escape";
 }
 bool inPageRow(const std::string& n) {
     return n == "left" || n == "X" || n == "right";

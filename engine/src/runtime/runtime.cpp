@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include "data_folder.h"
+
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
@@ -120,12 +122,17 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_->setService<Runtime>(this);
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
+    seedDataFolder();
     engine_->scenes().onSwitched([this](Scene&) {
         const int before = prefs_->writes();
         prefs_->save();
         if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
     });
     installModules(*this);
+}
+
+void Runtime::seedDataFolder() {
+    seedDataFiles(opts_.scenesDir + "/data", opts_.dataDir);
 }
 
 Runtime::~Runtime() {

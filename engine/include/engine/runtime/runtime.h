@@ -59,6 +59,7 @@ public:
     void adopt(std::unique_ptr<System> s);
 
 private:
+    void seedDataFolder();
     RuntimeOptions opts_;
     Registry registry_;
     std::unique_ptr<Engine> engine_;
