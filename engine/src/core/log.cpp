@@ -101,6 +101,10 @@ bool Trace::open(const std::string& path) {
     return file_ != nullptr;
 }
 
+void Trace::flush() {
+    if (file_) std::fflush(file_);
+}
+
 void Trace::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;

@@ -128,10 +128,21 @@ bool Runtime::start(const std::string& scene) {
 }
 
 void Runtime::frame(float dt) {
+    std::lock_guard lock(frameLock_);
     engine_->frame(dt);
     const int before = prefs_->writes();
     prefs_->tick(engine_->time().unscaledTime);
     if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+}
+
+void Runtime::appEvent(AppEvent e) {
+    std::lock_guard lock(frameLock_);
+    engine_->appEvent(e);
+    if (e != AppEvent::Background) return;
+    const int before = prefs_->writes();
+    prefs_->save();
+    if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+    engine_->trace().flush();
 }
 
 void Runtime::shutdown() {

@@ -42,6 +42,8 @@ public:
     }
     /// `{"frame":F,"t":T,"ev":EV,...fields}`
     void emit(std::string_view ev, std::initializer_list<TraceField> fields = {});
+    /// Puts the lines so far into the file (the application may be ended without warning after this).
+    void flush();
     void close();
     ~Trace() { close(); }
 
