@@ -48,7 +48,7 @@ cmake --build --preset release -j"$jobs" --target wardfive >/dev/null
 PKG_CONFIG_LIBDIR=$physfs/pkgconfig:/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig \
     cmake -S . -B build/arm64 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DWF_BUILD_TESTS=ON >/dev/null
-cmake --build build/arm64 -j"$jobs" >/dev/null
+cmake --build build/arm64 -j"$jobs" > build/arm64-build.log 2>&1 || { grep -E "error|FAILED" -A5 build/arm64-build.log | head -40; echo "arm64-check: the arm64 build failed (build/arm64-build.log)"; exit 1; }
 file build/arm64/app/wardfive | grep -q "ARM aarch64" || { echo "arm64-check: build/arm64/app/wardfive is no arm64 program"; exit 1; }
 built=$(date +%s)
 

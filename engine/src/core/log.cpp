@@ -1,5 +1,8 @@
 #include "engine/core/log.h"
 
+#if defined(__ANDROID__)
+#include <spdlog/sinks/android_sink.h>
+#endif
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -24,7 +27,12 @@ struct LogState {
 LogState& state() {
     static LogState s;
     if (!s.logger) {
+#if defined(__ANDROID__)
+        // A phone has no console: the log goes to the system's (adb logcat -s WardFive).
+        s.logger = spdlog::android_logger_st("wardfive", "WardFive");
+#else
         s.logger = spdlog::stderr_color_st("wardfive");
+#endif
         s.logger->set_pattern("[%l] %v");
     }
     return s;
