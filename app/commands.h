@@ -14,6 +14,7 @@ struct CommonOptions {
     std::string prefs;
     std::string data;
     std::string trace;
+    std::string lang = "en";
 };
 
 /// Adds `wardfive play`: the windowed game (app/play.cpp).

@@ -30,6 +30,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--data", common.data,
                      "The application's data folder (text.txt; default: the platform's)");
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+    play->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
@@ -53,6 +54,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.prefsDir = common.prefs;
         o.dataDir = common.data;
         o.tracePath = common.trace;
+        o.language = common.lang;
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);

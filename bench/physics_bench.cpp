@@ -2,6 +2,8 @@
 // 10,000 ray casts in a furnished room.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,6 +95,53 @@ void BM_WorldStepTriggers(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_WorldStepTriggers)->Unit(benchmark::kMicrosecond);
+
+// The player's ground check: a sphere of the capsule's radius swept down half its height from the
+// capsule's centre, with the capsule in the world (Arg 1) or without it (Arg 0), over a floor.
+void BM_GroundCheck(benchmark::State& st) {
+    Room r("ground");
+    r.box({0, -0.5f, 0}, {100, 1, 100}, false);
+    GameObject& p = r.scene->createObject("Player");
+    p.transform().setPosition({0, 1.08f, 0});
+    auto& cc = p.addComponent<CharacterController>();
+    if (st.range(0) == 0) cc.setEnabled(false);
+    PhysicsWorld& w = r.world();
+    w.step(1.f / 60.f);
+    int hits = 0;
+    for (auto _ : st) {
+        hits += w.sphereCast(p.transform().position(), cc.radius(), Vec3(0, -1, 0), cc.height() / 2.f,
+                             kAllLayers, QueryTriggers::Ignore)
+                    .has_value();
+        benchmark::DoNotOptimize(hits);
+    }
+    st.counters["hit_ratio"] = double(hits) / double(st.iterations());
+}
+BENCHMARK(BM_GroundCheck)->Arg(0)->Arg(1)->ArgNames({"capsule"})->Unit(benchmark::kMicrosecond);
+
+// One fixed step with N static trigger zones (2 x 2 x 2, 3 units apart, so the capsule meets as many
+// whatever N) and one capsule walking along the first row: the step should not grow with N.
+void BM_StepStaticTriggers(benchmark::State& st) {
+    Room r("static");
+    const int n = static_cast<int>(st.range(0));
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(n)))));
+    // One floor and one walk for every N: the grid grows away from the walk along its first row.
+    r.box({100, -0.5f, 100}, {320, 1, 320}, false);
+    const float x0 = -48;
+    for (int i = 0; i < n; ++i) r.box({x0 + 3.f * (i % side), 1, x0 + 3.f * (i / side)}, {2, 2, 2}, true);
+    GameObject& p = r.scene->createObject("Player");
+    p.transform().setPosition({x0, 1.1f, x0 + 1});
+    auto& cc = p.addComponent<CharacterController>();
+    PhysicsWorld& w = r.world();
+    const float dt = 1.f / 60.f;
+    w.step(dt);
+    const float xEnd = x0 + 90;
+    for (auto _ : st) {
+        cc.move(Vec3(15.f * dt, -0.02f, 0));
+        w.step(dt);
+        if (p.transform().position().x > xEnd) p.transform().setPosition({x0, 1.1f, x0 + 1});
+    }
+}
+BENCHMARK(BM_StepStaticTriggers)->Arg(0)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 rays of up to 50 units from random points in a room with walls, 100 crates and 100 zones.
 void BM_Raycasts10k(benchmark::State& st) {

@@ -9,5 +9,5 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
 # No fused multiply-add contraction: x86-64 without -march has none, and the traces are compared byte
-# for byte. g++ 12 at -O3 reports false overflows inside std::string's copy in the tests (GCC bug 105329).
-set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off -Wno-stringop-overflow")
+# for byte.
+set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off")

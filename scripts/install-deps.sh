@@ -5,7 +5,8 @@ pkgs=(build-essential cmake pkg-config ninja-build ccache
       nlohmann-json3-dev libspdlog-dev libcli11-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
       libbullet-dev librecast-dev
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl1-mesa-dri libstb-dev
-      libphysfs-dev xvfb xauth fonts-dejavu-core)
+      libtinygltf-dev libphysfs-dev
+      xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

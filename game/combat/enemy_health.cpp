@@ -71,10 +71,6 @@ void EnemyHealthFamily::setObjectActive(const EnemyObjectField& o, bool on) {
     engine().guarded(o.name, this, [&] { (this->*o.member)->setActive(on); });
 }
 
-void EnemyHealthFamily::update() {
-    if (x) ++KillCounter::theScore;
-}
-
 // Each step is guarded on its own, so a missing extra enemy or panel stops only the step that uses it and
 // never the weapon that dealt the hit.
 void EnemyHealthFamily::DeductHealth(float deductHealth) {
@@ -112,7 +108,11 @@ engine::Routine EnemyHealthFamily::panels(std::size_t phase) {
 
 // A missing extra enemy is reported and skipped: the enemy still dies.
 void EnemyHealthFamily::EnemyDead() {
-    if (row_.death & DeathSetX) x = true;
+    // One kill counts once: hits during the dying second repeat the death but not the count.
+    if ((row_.death & DeathSetX) && !x) {
+        x = true;
+        ++KillCounter::theScore;
+    }
     if (row_.death & DeathShowE1E2)
         for (const EnemyObjectField& o : std::span(kExtraEnemies).first(2)) setObjectActive(o, true);
     if (row_.death & DeathHideE1toE6)

@@ -43,7 +43,6 @@ public:
     static constexpr double kDeathSeconds = 1.0;
 
     void start() override;
-    void update() override;
     /// Takes `deductHealth` off `enemyHealth`, runs every threshold step the new value has reached and,
     /// at 0 or below, the death step.
     void DeductHealth(float deductHealth);
@@ -55,7 +54,7 @@ public:
     engine::Ref<engine::AudioSource> gunAS;
     engine::AudioClipRef shootAC;
 
-    // `EnemyHealth_After`: the enemy has been killed; raises the kill counter every frame while set.
+    // `EnemyHealth_After`: the enemy has been killed (its kill is counted once, when this is set).
     bool x = false;
     // Extra enemies, message panels and the way on of the staged fights.
     Obj e1, e2, e3, e4, e5, e6;
@@ -113,7 +112,7 @@ struct PhaseRow {
 
 /// What the death step does before the death routine (bits).
 enum DeathExtra : std::uint8_t {
-    DeathSetX = 1,        ///< `x` set (the kill counter starts rising)
+    DeathSetX = 1,        ///< `x` set and the kill counted
     DeathShowE1E2 = 2,    ///< `e1` and `e2` shown
     DeathHideE1toE6 = 4,  ///< `e1` … `e6` hidden
     DeathShowNext = 8,    ///< the routine shows `next` before its sound

@@ -20,12 +20,19 @@ engine::GameObject* findPlayer(const engine::Component& from) {
     return from.scene().findWithTag(kPlayerTag);
 }
 
+// A prompt the script destroyed (a door that opened for good) is skipped; one never set is still a
+// missing reference.
+void Zone::showPrompt(bool on) {
+    engine::Ref<engine::GameObject>* p = promptPanel();
+    if (!p || p->destroyed()) return;
+    (*p)->setActive(on);
+}
+
 void Zone::onTriggerEnter(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (kind_ != ZoneKind::Immediate)
         if (bool* f = zoneFlag()) *f = true;
-    if (kind_ == ZoneKind::Prompt)
-        if (auto* p = promptPanel()) (*p)->setActive(true);
+    if (kind_ == ZoneKind::Prompt) showPrompt(true);
     entered(other);
 }
 
@@ -33,8 +40,7 @@ void Zone::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (kind_ == ZoneKind::Flag || kind_ == ZoneKind::Prompt)
         if (bool* f = zoneFlag()) *f = false;
-    if (kind_ == ZoneKind::Prompt)
-        if (auto* p = promptPanel()) (*p)->setActive(false);
+    if (kind_ == ZoneKind::Prompt) showPrompt(false);
     left(other);
 }
 

@@ -27,7 +27,8 @@
 //   };
 //
 // The flag is a plain boolean, not a count: a second collider of the player leaving clears it. A missing
-// prompt panel throws MissingReference after the flag has changed (the engine logs it; the flag stands).
+// prompt panel throws MissingReference after the flag has changed (the engine logs it; the flag stands);
+// a prompt the script itself destroyed is skipped.
 
 #include <cstdint>
 #include <string_view>
@@ -90,6 +91,7 @@ protected:
     bool acts(const InputTrigger& t) { return inside() && t.fired(input()); }
 
 private:
+    void showPrompt(bool on);
     ZoneKind kind_;
 };
 

@@ -29,9 +29,10 @@ const TL kBodyDownTL = TL().step(0, 0.00, {setStarted(&P::zz)}, 0.01)
 const TL kHandAppTL = TL().step(0, 0.00, {setStarted(&P::zz)}, 0.01)
                           .step(1, 0.01, {show(&P::ui1), raise(&P::a)}, 5.5)
                           .last(2, 5.51, {hide(&P::ui1)});
-const TL kCandyDown3TL = TL().step(0, 0.00, {setStarted(&P::zz), show(&P::ui1)}, 5.51)
-                             .step(1, 5.51, {hide(&P::ui1), show(&P::ui2), raise(&P::a)}, 5.5)
-                             .last(2, 11.01, {hide(&P::ui2)});
+const TL kCandyDown3TL = TL().step(0, 0.00, {setStarted(&P::zz)}, 0.01)
+                             .step(1, 0.01, {show(&P::ui1)}, 5.5)
+                             .step(2, 5.51, {hide(&P::ui1), show(&P::ui2), raise(&P::a)}, 5.5)
+                             .last(3, 11.01, {hide(&P::ui2)});
 const TL kZombieDropTL = TL().step(0, 0.0, {setStarted(&P::z)}, 0.1)
                              .step(1, 0.1, {raise(&P::a)}, 1.0)
                              .step(2, 1.1, {show(&P::Panel), raise(&P::c)}, 5.0)

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -22,6 +23,7 @@ struct LogState {
         int suppressed = 0;
     };
     std::unordered_map<std::string, Site> sites;
+    std::unordered_set<std::string> firstSites;
     std::shared_ptr<spdlog::logger> logger;
 };
 LogState& state() {
@@ -38,9 +40,54 @@ LogState& state() {
     return s;
 }
 
+// Length of the UTF-8 sequence at s[i] in `len`; false when it is not a valid one, `len` then being its
+// longest valid start (at least one byte), which becomes one U+FFFD.
+bool utf8Sequence(std::string_view s, std::size_t i, std::size_t& len) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        len = 1;
+        return false;
+    }
+    std::size_t j = i + 1;
+    for (int k = 0; k < need; ++k, ++j) {
+        if (j >= s.size() || static_cast<unsigned char>(s[j]) < lo || static_cast<unsigned char>(s[j]) > hi) {
+            len = j - i;
+            return false;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    len = j - i;
+    return true;
+}
+
+// A JSON string of `s`: control characters escaped, bytes that are not UTF-8 replaced by U+FFFD, so a
+// trace line is valid JSON whatever a script or a scene file held.
 void appendEscaped(std::string& out, std::string_view s) {
     out += '"';
-    for (char ch : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            std::size_t len = 1;
+            if (utf8Sequence(s, i, len))
+                out.append(s.substr(i, len));
+            else
+                out += "\xEF\xBF\xBD";
+            i += len - 1;
+            continue;
+        }
         switch (ch) {
             case '"':
                 out += "\\\"";
@@ -118,6 +165,15 @@ void Trace::close() {
     file_ = nullptr;
 }
 
+int Trace::listen(std::function<void(const std::string&)> fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Trace::unlisten(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) {
     if (!enabled()) return;
     std::string line;
@@ -148,6 +204,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     }
     line += '}';
     if (sink_) sink_(line);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
     if (file_) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), file_);
@@ -178,6 +235,9 @@ void errorOnce(std::string_view site, std::string_view msg) {
         ++st.suppressed;
     }
 }
+void errorFirst(std::string_view site, std::string_view msg) {
+    if (state().firstSites.insert(std::string(site)).second) emitLine(LogLevel::Error, msg);
+}
 void setTrace(Trace* trace) {
     state().trace = trace;
 }
@@ -188,6 +248,7 @@ void startRun() {
     LogState& s = state();
     s.frame = 0;
     s.sites.clear();
+    s.firstSites.clear();
 }
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines) {
     state().capture = lines;

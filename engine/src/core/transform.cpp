@@ -1,8 +1,11 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -11,7 +14,12 @@ std::uint64_t g_transformVersion = 0;
 
 void Transform::touch() {
     version_ = ++g_transformVersion;
+    for (TransformWatcher* w : watchers_) w->transformMoved(*this);
     for (Transform* c : children_) c->touch();
+}
+
+void Transform::unwatch(TransformWatcher* w) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), w), watchers_.end());
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
@@ -42,6 +50,22 @@ Mat4 Transform::localToWorld() const {
     Mat4 m =
         glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.f), localScale_);
     return parent_ ? parent_->localToWorld() * m : m;
+}
+
+bool Transform::isFinite() const {
+    const Mat4 m = localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+void Transform::reportNotFinite(const char* system) const {
+    const GameObject& o = gameObject();
+    log::errorFirst(std::string("not-finite:") + system + ":" + std::to_string(o.slotIndex()) + ":" +
+                        std::to_string(o.slotGen()),
+                    std::string(system) + ": object '" + o.name() +
+                        "' has a non-finite position, rotation or scale; it is left out");
 }
 
 Vec3 Transform::position() const {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
+#include "script_holds.h"
 
 namespace engine {
 namespace {
@@ -13,21 +15,27 @@ struct VerbRow {
     std::string_view verb;
     int args;
 };
-constexpr VerbRow kVerbs[] = {{"press", 1},   {"hold", 1},       {"release", 1},  {"key", 1},
-                              {"keyhold", 1}, {"keyrelease", 1}, {"axis", 2},     {"touchpad", 2},
-                              {"mouse", 1},   {"click", 1},      {"teleport", 4}, {"quit", 0}};
+constexpr VerbRow kVerbs[] = {{"press", 1},      {"hold", 1}, {"release", 1},  {"key", 1},     {"keyhold", 1},
+                              {"keyrelease", 1}, {"axis", 2}, {"touchpad", 2}, {"mouse", 1},   {"click", 1},
+                              {"teleport", 4},   {"quit", 0}, {"walkto", -1},  {"lookat", -1}, {"wait", -1}};
 
+// A finite number (from_chars also reads "nan" and "inf", which no time or value may be).
 bool parseNumber(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto r = std::from_chars(b, e, out);  // locale-independent
-    return r.ec == std::errc() && r.ptr == e;
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
 bool isKeyVerb(std::string_view v) {
     return v == "key" || v == "keyhold" || v == "keyrelease";
 }
 }  // namespace
+
+InputScript::InputScript() = default;
+InputScript::~InputScript() = default;
+InputScript::InputScript(InputScript&&) noexcept = default;
+InputScript& InputScript::operator=(InputScript&&) noexcept = default;
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string* error) {
     InputScript script;
@@ -47,7 +55,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         if (words.empty()) continue;
         InputCommand cmd;
         cmd.line = lineNo;
-        if (!parseNumber(words[0], cmd.time) || cmd.time < 0)
+        cmd.relative = words[0].size() > 1 && words[0][0] == '+';
+        if (!parseNumber(cmd.relative ? words[0].substr(1) : words[0], cmd.time) || cmd.time < 0)
             return fail("'" + words[0] + "' is not a time in seconds");
         if (words.size() < 2) return fail("missing verb after the time");
         cmd.verb = words[1];
@@ -62,7 +71,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         }
         if (isKeyVerb(cmd.verb) && cmd.args.size() == 2)
             cmd.args = {cmd.args[0] + " " + cmd.args[1]};  // "left shift"
-        if (static_cast<int>(cmd.args.size()) != row->args)
+        if (detail::isHoldVerb(cmd.verb)) {
+            if (std::string why = detail::checkHoldArgs(cmd.verb, cmd.args); !why.empty()) return fail(why);
+        } else if (static_cast<int>(cmd.args.size()) != row->args)
             return fail("'" + cmd.verb + "' takes " + std::to_string(row->args) + " argument(s), got " +
                         std::to_string(cmd.args.size()));
         if (isKeyVerb(cmd.verb) && keyFromName(cmd.args[0]) == Key::Unknown)
@@ -78,8 +89,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                 if (!parseNumber(cmd.args[i], tmp)) return fail("teleport position is not three numbers");
         script.commands_.push_back(std::move(cmd));
     }
-    std::stable_sort(script.commands_.begin(), script.commands_.end(),
-                     [](const InputCommand& a, const InputCommand& b) { return a.time < b.time; });
+    // Sorted by time between the places that fix the order: after a holding verb and at a `+S` line.
+    auto& cs = script.commands_;
+    for (std::size_t begin = 0; begin < cs.size();) {
+        std::size_t end = begin + 1;
+        while (end < cs.size() && !cs[end].relative && !detail::isHoldVerb(cs[end - 1].verb)) ++end;
+        std::stable_sort(cs.begin() + begin + (cs[begin].relative ? 1 : 0), cs.begin() + end,
+                         [](const InputCommand& a, const InputCommand& b) { return a.time < b.time; });
+        begin = end;
+    }
     return script;
 }
 
@@ -95,11 +113,32 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
 }
 
 void InputScript::apply(Engine& e, double now) {
-    Input& in = e.input();
-    while (next_ < commands_.size() && commands_[next_].time <= now + 1e-9) {
-        const InputCommand& c = commands_[next_++];
+    if (hold_) {
+        if (!hold_->step(e, now)) return;
+        hold_.reset();
+        lastRan_ = now;
+    }
+    while (next_ < commands_.size()) {
+        const InputCommand& c = commands_[next_];
+        if ((c.relative ? lastRan_ + c.time : c.time) > now + 1e-9) break;
+        ++next_;
         const std::string& a0 = c.args.empty() ? std::string() : c.args[0];
         if (e.trace().enabled()) e.trace().emit("input", {{"verb", c.verb}, {"arg", a0}});
+        lastRan_ = now;
+        if (detail::isHoldVerb(c.verb)) {
+            hold_ = detail::startHold(e, c);
+            if (!hold_->step(e, now)) return;
+            hold_.reset();
+            continue;
+        }
+        applyInstant(e, c);
+    }
+}
+
+void InputScript::applyInstant(Engine& e, const InputCommand& c) {
+    Input& in = e.input();
+    {
+        const std::string& a0 = c.args.empty() ? std::string() : c.args[0];
         double x = 0, y = 0, z = 0;
         if (c.verb == "press")
             in.tapButton(a0);

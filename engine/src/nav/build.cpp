@@ -30,6 +30,8 @@ struct RecastData {
 };
 
 constexpr unsigned short kWalkFlag = 1;
+// At most 4096 x 4096 cells: 820 units square at the default agent radius.
+constexpr double kMaxCells = 4096.0 * 4096.0;
 
 }  // namespace
 
@@ -75,6 +77,17 @@ bool World::build(const std::vector<float>& verts, const std::vector<int>& tris,
     cfg.detailSampleMaxError = cfg.ch;
     cellHeight_ = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(cfg.bmin[i]) || !std::isfinite(cfg.bmax[i])) return false;
+    // The grid's cells each hold a span list: a floor kilometres wide would take gigabytes.
+    const double cells = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs) *
+                         std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (cells > kMaxCells) {
+        log::warn("Navigation: the colliders span " + std::to_string(static_cast<long long>(cells)) +
+                  " cells, more than " + std::to_string(static_cast<long long>(kMaxCells)) +
+                  "; no mesh is built");
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

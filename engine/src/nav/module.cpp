@@ -28,6 +28,7 @@ void registerTypes(Registry& reg) {
 void install(Runtime& rt) {
     auto sys = std::make_unique<NavSystem>(rt.engine());
     rt.engine().setService<NavMesh>(&sys->mesh);
+    rt.engine().setService<PathQuery>(&sys->mesh);
     rt.adopt(std::move(sys));
 }
 

@@ -1,6 +1,8 @@
 #include "engine/nav/nav_mesh.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -56,6 +58,11 @@ bool NavMesh::build(Scene& scene) {
         if (!c->enabled() || c->isTrigger() || c->attachedRigidbody() ||
             dynamic_cast<CharacterController*>(c) || c->gameObject().getComponent<NavMeshAgent>())
             continue;
+        if (!c->transform().isFinite()) {
+            c->transform().reportNotFinite("Navigation");
+            continue;
+        }
+        const std::size_t vertsBefore = soup.verts.size(), trisBefore = soup.tris.size();
         const Mat4 m = c->transform().localToWorld();
         switch (c->shape()) {
             case Collider::Shape::Box:
@@ -85,6 +92,13 @@ bool NavMesh::build(Scene& scene) {
                         soup.tris.insert(soup.tris.end(), {base + t[i], base + t[i + 1], base + t[i + 2]});
                 break;
             }
+        }
+        // A finite pose with a size that overflows (or a mesh's own bad vertex) is left out too.
+        if (!std::all_of(soup.verts.begin() + vertsBefore, soup.verts.end(),
+                         [](float x) { return std::isfinite(x); })) {
+            c->transform().reportNotFinite("Navigation");
+            soup.verts.resize(vertsBefore);
+            soup.tris.resize(trisBefore);
         }
     }
     const SceneSettings& st = scene.settings();

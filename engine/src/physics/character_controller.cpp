@@ -49,16 +49,16 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
     if (b) {
         b->world->flush();
         b = body;
+        if (b && b->built && b->transform->version() != b->version) b->world->syncPose(*b);
     }
     if (!b || !b->built) {
-        // Not in a world (disabled): the object just moves.
+        // Not in a world (disabled, or left out for a non-finite pose): the object just moves.
         transform().translate(motion);
         velocity_ = dt > 0 ? motion / dt : Vec3(0.f);
         flags_ = CollisionNone;
         return flags_;
     }
     auto& world = *b->world;
-    if (b->transform->version() != b->version) world.syncPose(*b);
     const float r = b->radius;
     const float halfStraight = b->half.y();
     const float skin = std::max(skinWidth_, 0.001f);
@@ -170,8 +170,7 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
         const float len = glm::length(motion);
         const Vec3 dir = len > 0 ? motion / len : Vec3(0.f);
         std::vector<Ref<Behaviour>> targets;
-        for (auto& c : gameObject().components())
-            if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
+        physics::detail::listeners(gameObject(), HookControllerHit, targets);
         for (const TouchRec& t : st.touches) {
             Ref<Collider> other(t.collider);
             ControllerHit hit;

@@ -104,7 +104,9 @@ void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> triangle
 }
 void MeshCollider::describe(Describe& d) {
     describeCollider(d);
-    d.field("vertices", &MeshCollider::vertices_).field("triangles", &MeshCollider::triangles_);
+    d.field("vertices", &MeshCollider::vertices_)
+        .field("triangles", &MeshCollider::triangles_)
+        .field("mesh", &MeshCollider::mesh_);
 }
 
 }  // namespace engine

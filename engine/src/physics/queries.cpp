@@ -420,6 +420,11 @@ World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, bt
     }
     // Binned surface-area split: the cut that makes rays touch the fewest boxes on average.
     constexpr int kBins = 12;
+    // A centre's bin, 0..kBins-1 whatever the numbers (a NaN or an infinite extent must not index out).
+    auto binOf = [](btScalar c, btScalar lo, btScalar w) {
+        const btScalar f = (c - lo) / w * kBins;
+        return f >= 0 ? (f < kBins ? static_cast<int>(f) : kBins - 1) : 0;
+    };
     auto area = [](const btVector3& a, const btVector3& b) {
         const btVector3 e = (b - a).absolute();
         return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
@@ -436,7 +441,7 @@ World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, bt
             bmn[i] = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), bmx[i] = -bmn[i];
         for (auto it = begin; it != end; ++it) {
             const btScalar c = ((*it)->aabbMin[axis] + (*it)->aabbMax[axis]) * 0.5f;
-            const int k = std::min(kBins - 1, static_cast<int>((c - lo) / w * kBins));
+            const int k = binOf(c, lo, w);
             ++n[k];
             bmn[k].setMin((*it)->aabbMin);
             bmx[k].setMax((*it)->aabbMax);
@@ -471,7 +476,7 @@ World::RayRef World::buildBvh(int first, int count, int depth, btVector3& mn, bt
         const btScalar lo = cmn[bestAxis], w = cmx[bestAxis] - lo;
         auto cut = std::partition(begin, end, [&](Body* b) {
             const btScalar c = (b->aabbMin[bestAxis] + b->aabbMax[bestAxis]) * 0.5f;
-            return std::min(kBins - 1, static_cast<int>((c - lo) / w * kBins)) <= bestBin;
+            return binOf(c, lo, w) <= bestBin;
         });
         left = static_cast<int>(cut - begin);
     }
@@ -649,10 +654,18 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     Hit hit;
     std::function<bool(Body&)> skip;
     SweepCallback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+    /// Whether a hit on `b` would be thrown away anyway (another layer, or `skip`).
+    bool unwanted(Body& b) const { return !(b.bit() & mask) || (skip && skip(b)); }
+    // Objects every hit on which would be skipped are not swept at all: a cast that starts inside the
+    // caster's own capsule would otherwise pay a full penetration sweep against it.
     bool needsCollision(btBroadphaseProxy* p) const override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (self && o == &self->object) return false;
-        return o->getUserIndex() == kUserBody || o->getUserIndex() == kUserRigid;
+        if (o->getUserIndex() == kUserBody) return !unwanted(*static_cast<Body*>(o->getUserPointer()));
+        if (o->getUserIndex() != kUserRigid) return false;
+        const auto& parts = static_cast<Rigid*>(o->getUserPointer())->parts;
+        return !parts.empty() &&
+               !std::all_of(parts.begin(), parts.end(), [&](Body* b) { return unwanted(*b); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld

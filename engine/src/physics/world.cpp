@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 
 namespace engine::physics::detail {
@@ -23,6 +24,10 @@ btTransform poseOf(const Transform& t, const Vec3& offset, bool upright) {
     const Quat r = t.rotation();
     const Vec3 p = t.position() + r * (offset * t.lossyScale());
     return btTransform(upright ? btQuaternion::getIdentity() : bt(r), bt(p));
+}
+
+bool finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 float maxAbs(float a, float b) {
@@ -46,13 +51,39 @@ World::World(Engine& e) : engine_(e) {
 World::~World() {
     for (auto& b : bodies_) {
         unbuild(*b);
+        b->transform->unwatch(b.get());
         b->collider->body = nullptr;
     }
     for (auto& r : rigids_) {
         unbuildRigid(*r);
+        r->transform->unwatch(r.get());
         r->rb->rigid = nullptr;
     }
 }
+
+void Body::transformMoved(Transform&) {
+    if (moved) return;
+    moved = true;
+    world->moved_.push_back(this);
+}
+
+void Rigid::transformMoved(Transform&) {
+    if (moved) return;
+    moved = true;
+    world->movedRigids_.push_back(this);
+}
+
+namespace {
+// Swap-removes `item` from `list`, keeping every item's `index` its place.
+template <class T>
+void eraseIndexed(std::vector<std::unique_ptr<T>>& list, T* item) {
+    const std::size_t i = item->index;
+    if (i >= list.size() || list[i].get() != item) return;
+    std::swap(list[i], list.back());
+    list[i]->index = i;
+    list.pop_back();
+}
+}  // namespace
 
 // ---- registration -------------------------------------------------------------------------------
 
@@ -73,6 +104,8 @@ void World::add(Collider& c) {
     b->collider = &c;
     b->transform = &c.transform();
     b->id = nextId_++;
+    b->index = bodies_.size();
+    b->transform->watch(b.get());
     c.body = b.get();
     bodies_.push_back(std::move(b));
     dirty_ = true;
@@ -91,12 +124,10 @@ void World::remove(Collider& c) {
         dirty_ = true;
     }
     unbuild(*b);
+    b->transform->unwatch(b);
+    if (b->moved) moved_.erase(std::remove(moved_.begin(), moved_.end(), b), moved_.end());
     c.body = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](auto& p) { return p.get() == b; });
-    if (it != bodies_.end()) {
-        std::swap(*it, bodies_.back());
-        bodies_.pop_back();
-    }
+    eraseIndexed(bodies_, b);
 }
 
 void World::changed(Collider& c) {
@@ -112,6 +143,8 @@ void World::add(Rigidbody& rb) {
     r->world = this;
     r->rb = &rb;
     r->transform = &rb.transform();
+    r->index = rigids_.size();
+    r->transform->watch(r.get());
     rb.rigid = r.get();
     rigids_.push_back(std::move(r));
     // Colliders of this object and below now move with the body.
@@ -131,12 +164,11 @@ void World::remove(Rigidbody& rb) {
             b->dirty = true;
         }
     unbuildRigid(*r);
+    r->transform->unwatch(r);
+    if (r->moved)
+        movedRigids_.erase(std::remove(movedRigids_.begin(), movedRigids_.end(), r), movedRigids_.end());
     rb.rigid = nullptr;
-    auto it = std::find_if(rigids_.begin(), rigids_.end(), [&](auto& p) { return p.get() == r; });
-    if (it != rigids_.end()) {
-        std::swap(*it, rigids_.back());
-        rigids_.pop_back();
-    }
+    eraseIndexed(rigids_, r);
     dirty_ = true;
 }
 
@@ -176,6 +208,15 @@ void World::unbuild(Body& b) {
 void World::build(Body& b) {
     unbuild(b);
     Collider& c = *b.collider;
+    if (!b.transform->isFinite()) {
+        // Infinity or NaN would poison the broadphase and the ray tree: left out until it is finite.
+        b.transform->reportNotFinite("Physics");
+        b.refused = true;
+        b.dirty = false;
+        b.version = b.transform->version();
+        return;
+    }
+    b.refused = false;
     const Vec3 s = b.transform->lossyScale();
     b.scale = s;
     auto* cc = dynamic_cast<CharacterController*>(&c);
@@ -267,6 +308,7 @@ void World::build(Body& b) {
     b.built = true;
     b.dirty = false;
     syncPose(b);
+    if (!b.built) return;  // its pose was not finite
     if (b.role == Role::Static) {
         b.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         // A mesh riding on a body must not push that body.
@@ -301,6 +343,12 @@ void World::unbuildRigid(Rigid& r) {
 void World::buildRigid(Rigid& r) {
     unbuildRigid(r);
     Rigidbody& rb = *r.rb;
+    r.version = r.transform->version();
+    r.dirty = false;
+    if (!r.transform->isFinite()) {
+        r.transform->reportNotFinite("Physics");
+        return;  // no body until something changes it again
+    }
     r.kinematic = rb.isKinematic();
     if (r.kinematic) r.linVel = r.angVel = btVector3(0, 0, 0);
     r.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.parts.size()));
@@ -383,6 +431,11 @@ void World::flush() {
 
 void World::syncPose(Body& b) {
     const Transform& t = *b.transform;
+    if (b.refused) {  // left out for a non-finite pose: the next flush builds it again if it is finite now
+        b.version = t.version();
+        b.dirty = dirty_ = true;
+        return;
+    }
     const Vec3 s = t.lossyScale();
     if (s != b.scale && b.built) {
         // A new scale changes the shape itself.
@@ -392,8 +445,15 @@ void World::syncPose(Body& b) {
     }
     const bool upright = b.role == Role::Controller;
     const btTransform xf = poseOf(t, b.collider->center(), upright);
-    b.object.setWorldTransform(xf);
     b.shape->getAabb(xf, b.aabbMin, b.aabbMax);
+    if (!finite(xf.getOrigin()) || !finite(b.aabbMin) || !finite(b.aabbMax)) {
+        t.reportNotFinite("Physics");
+        unbuild(b);
+        b.refused = true;
+        b.version = t.version();
+        return;
+    }
+    b.object.setWorldTransform(xf);
     const btVector3 c = xf.getOrigin();
     b.axisAligned = std::abs(xf.getRotation().w()) > 1 - 1e-7f;
     if (b.kind == Collider::Shape::Capsule) {
@@ -443,20 +503,33 @@ void World::setGravity(const Vec3& g) {
 
 // ---- the step -----------------------------------------------------------------------------------
 
+void World::syncMoved() {
+    // In list order, as when every body was visited, so Bullet sees the same updates in the same order.
+    auto byIndex = [](auto* a, auto* b) { return a->index < b->index; };
+    std::sort(moved_.begin(), moved_.end(), byIndex);
+    for (Body* b : moved_) {
+        b->moved = false;
+        if ((b->built || b->refused) && b->transform->version() != b->version) syncPose(*b);
+    }
+    moved_.clear();
+    std::sort(movedRigids_.begin(), movedRigids_.end(), byIndex);
+    for (Rigid* r : movedRigids_) {
+        r->moved = false;
+        syncRigid(*r);
+    }
+    movedRigids_.clear();
+}
+
 void World::step(float dt) {
     flush();
-    // Colliders follow their objects wherever something moved them.
-    for (auto& bp : bodies_) {
-        Body& b = *bp;
-        if (b.transform->version() != b.version) syncPose(b);
-    }
-    for (auto& r : rigids_) syncRigid(*r);
+    // Colliders follow their objects wherever something moved them; the others are not visited.
+    syncMoved();
     flush();  // a changed scale rebuilt some shapes
     if (dynamicCount_ > 0 && dt > 0) {
         world_->stepSimulation(dt, 0);
         for (auto& rp : rigids_) {
             Rigid& r = *rp;
-            if (r.kinematic || !r.body->isActive()) continue;
+            if (r.kinematic || !r.body || !r.body->isActive()) continue;
             const btTransform& xf = r.body->getWorldTransform();
             Transform& t = *r.transform;
             t.setPosition(vec(xf.getOrigin()));
@@ -483,6 +556,17 @@ bool sameBody(const Body& a, const Body& b) {
 }
 
 }  // namespace
+
+void listeners(GameObject& o, HookBits hook, std::vector<Ref<Behaviour>>& out) {
+    for (auto& c : o.components()) {
+        Behaviour* bh = nullptr;
+        if (const TypeInfo* t = c->typeInfo())
+            bh = t->isBehaviour ? static_cast<Behaviour*>(c.get()) : nullptr;
+        else
+            bh = dynamic_cast<Behaviour*>(c.get());  // a class never registered (made in code)
+        if (bh && (bh->hooks & hook) && bh->enabled()) out.emplace_back(bh);
+    }
+}
 
 void World::updateTriggers() {
     next_.clear();
@@ -560,8 +644,7 @@ void World::updateTriggers() {
 namespace {
 void sendTo(Engine& eng, GameObject& o, bool enter, Collider& other) {
     std::vector<Ref<Behaviour>> targets;
-    for (auto& c : o.components())
-        if (auto* bh = dynamic_cast<Behaviour*>(c.get()); bh && bh->enabled()) targets.emplace_back(bh);
+    listeners(o, HookTrigger, targets);
     for (auto& r : targets) {
         Behaviour* bh = r.get();
         if (!bh || !bh->isActiveAndEnabled()) continue;  // an earlier handler may have switched it off

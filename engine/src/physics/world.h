@@ -52,8 +52,9 @@ enum : int { kUserBody = 1, kUserRigid = 2 };
 struct Rigid;
 class World;
 
-/// One registered collider.
-struct Body {
+/// One registered collider; it watches its transform, so a step re-reads only the poses that moved.
+struct Body final : TransformWatcher {
+    void transformMoved(Transform&) override;
     // What rays and trigger tests read, first, so a test touches few cache lines.
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     // World-space shape data for exact tests without Bullet's iterative solvers.
@@ -67,9 +68,12 @@ struct Body {
     /// Moves for triggers: on a rigid body, a character capsule or a driven (nav agent) object.
     bool mover = false;
     bool built = false;
+    bool refused = false;  // left out for a non-finite pose (logged once)
     bool dirty = true;
+    bool moved = false;  // in the world's list of moved bodies
 
     World* world = nullptr;
+    std::size_t index = 0;  // its place in the world's list
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     std::uint32_t id = 0;
@@ -87,9 +91,12 @@ struct Body {
     bool isConvex() const { return kind != Collider::Shape::Mesh; }
 };
 
-/// One registered rigid body.
-struct Rigid {
+/// One registered rigid body; it watches its transform like a Body.
+struct Rigid final : TransformWatcher {
+    void transformMoved(Transform&) override;
     World* world = nullptr;
+    std::size_t index = 0;
+    bool moved = false;
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;
     bool dirty = true;
@@ -190,6 +197,8 @@ private:
     Rigid* rigidFor(const Collider& c) const;
     bool isMover(const Body& b) const;
     void syncRigid(Rigid& r);
+    /// Re-reads the poses of the bodies and rigid bodies whose transforms moved since the last call.
+    void syncMoved();
     void dropPairs(Body& b);
     void updateTriggers();
     void dispatch(bool enter, Body& a, Body& b);
@@ -205,6 +214,10 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<std::unique_ptr<Rigid>> rigids_;
     std::vector<Body*> movers_;
+    friend struct Body;
+    friend struct Rigid;
+    std::vector<Body*> moved_;  // bodies whose transform changed since the last step
+    std::vector<Rigid*> movedRigids_;
     std::unordered_map<std::uint32_t, int> driven_;  // object slot index -> count
     std::uint32_t nextId_ = 1;
     bool dirty_ = false;
@@ -237,6 +250,10 @@ struct BroadCollect : btBroadphaseAabbCallback {
         return true;
     }
 };
+
+/// Adds the enabled behaviours of `o` whose class overrides `hook` (their registered hook bits: no cast
+/// over every component).
+void listeners(GameObject& o, HookBits hook, std::vector<Ref<Behaviour>>& out);
 
 // Exact tests on world-space shape data.
 /// Ray against a body's shape; nullopt on a miss or when the origin is inside it.

@@ -1,14 +1,18 @@
 #include "engine/prefs/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -19,16 +23,59 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// A preferences file is a few hundred bytes; anything this large is not ours.
+constexpr std::size_t kMaxFileBytes = 4u << 20;
+
 bool writeAll(int fd, const std::string& data) {
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
-        if (n < 0) return false;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::string lastError() {
+    return std::strerror(errno);
+}
+
+// One entry of the "values" object; returns what is wrong with it, or "" with `out` set.
+std::string readEntry(const nlohmann::json& e, std::variant<float, int, std::string>& out) {
+    if (!e.is_object()) return "not an object of \"t\" and \"v\"";
+    const auto t = e.find("t");
+    const auto v = e.find("v");
+    if (t == e.end() || !t->is_string() || v == e.end()) return "needs a \"t\" string and a \"v\"";
+    const std::string& type = t->get_ref<const std::string&>();
+    if (type == "float") {
+        if (!v->is_number()) return "a float that is not a number";
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return "a float out of range";
+        out = static_cast<float>(d);
+    } else if (type == "int") {
+        if (v->is_number_unsigned()) {
+            if (v->get<std::uint64_t>() > std::uint64_t(INT_MAX)) return "an int out of range";
+            out = static_cast<int>(v->get<std::uint64_t>());
+        } else if (v->is_number_integer()) {
+            const std::int64_t i = v->get<std::int64_t>();
+            if (i < INT_MIN || i > INT_MAX) return "an int out of range";
+            out = static_cast<int>(i);
+        } else {
+            return v->is_number() ? "an int that is not a whole number in range"
+                                  : "an int that is not a number";
+        }
+    } else if (type == "string") {
+        if (!v->is_string()) return "a string that is not a string";
+        out = v->get<std::string>();
+    } else {
+        return "unknown type '" + type + "'";
+    }
+    return "";
 }
 }  // namespace
 
@@ -41,38 +88,85 @@ std::string Prefs::defaultDir() {
     return platform.empty() ? ".wardfive" : platform;
 }
 
-void Prefs::load() {
-    std::ifstream f(path_, std::ios::binary);
-    if (!f) return;  // first run
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    f.close();
-    try {
-        const auto j = nlohmann::json::parse(ss.str());
-        if (!j.is_object() || !j.contains("values") || !j["values"].is_object())
-            throw std::runtime_error("no \"values\" object");
-        for (auto& [k, v] : j["values"].items()) {
-            if (!v.is_object() || !v.contains("t") || !v.contains("v"))
-                throw std::runtime_error("bad entry '" + k + "'");
-            const std::string t = v["t"].get<std::string>();
-            if (t == "float")
-                values_[k] = v["v"].get<float>();
-            else if (t == "int")
-                values_[k] = v["v"].get<int>();
-            else if (t == "string")
-                values_[k] = v["v"].get<std::string>();
-            else
-                throw std::runtime_error("bad type of '" + k + "'");
-        }
-    } catch (const std::exception& e) {
-        values_.clear();
-        // Keep the damaged file for inspection; never delete what the player had.
-        const std::string aside = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
-        std::error_code ec;
-        fs::rename(path_, aside, ec);
-        log::error("Preferences file '" + path_ + "' is unreadable (" + e.what() + "); moved to '" + aside +
-                   "', starting from defaults");
+std::string Prefs::asideName() const {
+    // Seconds are not enough: two bad files in one second each keep their own name.
+    const std::string stem = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    for (int n = 0;; ++n) {
+        std::string name = n == 0 ? stem : stem + "-" + std::to_string(n);
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
     }
+}
+
+void Prefs::moveAside(const std::string& why) {
+    const std::string aside = asideName();
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        log::error("Preferences file '" + path_ + "' " + why + "; moved to '" + aside +
+                   "', starting from defaults");
+    } else {
+        const std::string reason = lastError();
+        // Saving over it would lose what the player had: this run keeps the store in memory only.
+        keepOff_ = true;
+        log::error("Preferences file '" + path_ + "' " + why + " and could not be moved aside to '" + aside +
+                   "' (" + reason + "); starting from defaults, it is not overwritten");
+    }
+}
+
+void Prefs::load() {
+    // Non-blocking, so a FIFO in the file's place cannot stall the start.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {  // a missing file is the first run
+            keepOff_ = true;
+            log::error("Cannot read preferences '" + path_ + "' (" + lastError() +
+                       "); starting from defaults, it is not overwritten");
+        }
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return moveAside("is not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return moveAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) break;
+    }
+    ::close(fd);
+
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return moveAside("is not valid JSON");
+    if (!j.is_object() || !j.contains("values") || !j["values"].is_object())
+        return moveAside("has no \"values\" object");
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (auto& [k, v] : j["values"].items()) {
+        V value;
+        if (std::string why = readEntry(v, value); why.empty())
+            values_[k] = std::move(value);
+        else
+            bad.emplace_back(k, std::move(why));
+    }
+    if (bad.empty()) return;
+    // Keep every valid entry; the whole file is copied aside so the bad ones are not lost, and the next
+    // save writes the valid ones back.
+    const std::string aside = asideName();
+    std::error_code ec;
+    fs::copy_file(path_, aside, fs::copy_options::none, ec);
+    const std::string kept =
+        ec ? " (could not be copied aside: " + ec.message() + ")" : ", the file is kept as '" + aside + "'";
+    if (ec) keepOff_ = true;
+    for (auto& [k, why] : bad)
+        log::error("Preferences file '" + path_ + "': entry '" + k + "' is " + why + "; left out" + kept);
+    if (!ec) dirty_ = true;
 }
 
 float Prefs::getFloat(const std::string& key, float def) const {
@@ -96,6 +190,11 @@ std::string Prefs::getString(const std::string& key, const std::string& def) con
 }
 
 void Prefs::setFloat(const std::string& key, float v) {
+    if (!std::isfinite(v)) {
+        // JSON has no NaN or infinity: such a value would be written as null and lose the file.
+        log::error("Preferences: refused a non-finite value for '" + key + "'; the old value is kept");
+        return;
+    }
     auto it = values_.find(key);
     if (it != values_.end() && it->second == V(v)) return;
     values_[key] = v;
@@ -121,8 +220,20 @@ void Prefs::deleteAll() {
     values_.clear();
 }
 
+bool Prefs::saveFailed(const std::string& what) {
+    // Retried at the next tick; a failure that repeats every second is reported with its count.
+    const std::string msg = "Cannot save preferences to '" + path_ + "': " + what;
+    if (failing_)
+        log::errorOnce("prefs.save", msg);
+    else
+        log::error(msg);
+    failing_ = true;
+    return false;
+}
+
 bool Prefs::save() {
     if (!dirty_) return true;
+    if (keepOff_) return saveFailed("the file there could not be read or moved aside and is not overwritten");
     nlohmann::json vals = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* f = std::get_if<float>(&v))
@@ -132,27 +243,47 @@ bool Prefs::save() {
         else
             vals[k] = {{"t", "string"}, {"v", std::get<std::string>(v)}};
     }
-    const std::string data = nlohmann::json{{"version", 1}, {"values", vals}}.dump(1) + "\n";
+    const std::string data = nlohmann::json{{"version", 1}, {"values", vals}}.dump(
+                                 1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                             "\n";
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log::error("Cannot write preferences to '" + tmp + "'");
-        return false;
+    if (ec) return saveFailed("cannot make the folder '" + dir_ + "' (" + ec.message() + ")");
+    std::string tmp = path_ + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        log::error("Cannot write preferences to '" + path_ + "'");
+    if (fd < 0) {
+        // Something that is not our temporary file is in its place: write beside it under a unique name.
+        tmp = path_ + ".tmp-XXXXXX";
+        fd = ::mkstemp(tmp.data());
+        if (fd < 0)
+            return saveFailed("cannot create a temporary file in '" + dir_ + "' (" + lastError() + ")");
+        ::fchmod(fd, 0644);
+    }
+    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+        const std::string reason = lastError();
+        ::close(fd);
         std::remove(tmp.c_str());
-        return false;
+        return saveFailed("cannot write '" + tmp + "' (" + reason + ")");
+    }
+    ::close(fd);
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+        const std::string reason = lastError();
+        std::remove(tmp.c_str());
+        return saveFailed("cannot rename '" + tmp + "' to it (" + reason + ")");
     }
     if (const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);  // make the rename itself durable
         ::close(dfd);
     }
     dirty_ = false;
+    failing_ = false;
     ++writes_;
     return true;
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/mesh/model.h"
 
 namespace engine::render {
 
@@ -59,8 +61,25 @@ void Light::describe(Describe& d) {
         .field("spotAngle", &Light::spotAngle);
 }
 
+void MeshRenderer::awake() {
+    model();
+}
+
+const std::shared_ptr<const mesh::Model>& MeshRenderer::model() {
+    if (mesh == loaded_) return model_;
+    loaded_ = mesh;
+    model_.reset();
+    if (mesh.empty()) return model_;
+    auto* store = engine().service<mesh::ModelStore>();
+    std::string err = "no model store is set up";
+    model_ = store ? store->get(mesh, &err) : nullptr;
+    if (!model_) log::error("MeshRenderer on '" + gameObject().name() + "': " + err + "; it draws nothing");
+    return model_;
+}
+
 void MeshRenderer::describe(Describe& d) {
     d.field("primitive", &MeshRenderer::primitive)
+        .field("mesh", &MeshRenderer::mesh)
         .field("color", &MeshRenderer::color)
         .field("emissive", &MeshRenderer::emissive);
 }

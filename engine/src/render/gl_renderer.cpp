@@ -11,6 +11,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/mesh/model.h"
 #include "meshes.h"
 
 namespace engine::render::detail {
@@ -23,17 +24,20 @@ constexpr float kMaxBlur = 0.92f;
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uView;
 uniform mat4 uProj;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 out float vDist;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+    vUv = aUv;
     vec4 v = uView * w;
     vDist = length(v.xyz);
     gl_Position = uProj * v;
@@ -43,8 +47,10 @@ void main() {
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 in float vDist;
 uniform vec4 uColor;
+uniform sampler2D uBaseTex;  // a model's base-colour texture; white for the rest
 uniform vec3 uEmissive;
 uniform vec3 uAmbient;
 uniform int uLightCount;
@@ -78,9 +84,10 @@ void main() {
         }
         lit += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att);
     }
-    vec3 c = uColor.rgb * lit + uEmissive;
+    vec4 base = uColor * texture(uBaseTex, vUv);
+    vec3 c = base.rgb * lit + uEmissive;
     float f = exp(-uFogDensity * vDist);
-    fragColor = vec4(mix(uFogColor, c, f), uColor.a);
+    fragColor = vec4(mix(uFogColor, c, f), base.a);
 }
 )";
 
@@ -188,6 +195,22 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+// A model's buffers and textures on the GPU, kept while some renderer still holds the model.
+struct GpuModel {
+    std::weak_ptr<const mesh::Model> source;
+    GpuMesh mesh;
+    std::vector<GLuint> textures;  // per model texture; 0 for one that could not be used
+    void release() {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+        for (GLuint t : textures)
+            if (t) glDeleteTextures(1, &t);
+        mesh = {};
+        textures.clear();
+    }
+};
+
 // A colour texture with an optional depth buffer.
 struct Target {
     GLuint fbo = 0, tex = 0, depth = 0;
@@ -283,6 +306,68 @@ struct GlRenderer::Impl {
     std::vector<float> partVerts;
     std::string imageDir;
     std::map<std::string, GLuint> sprites;  // 0: the picture could not be read
+    std::map<const mesh::Model*, GpuModel> models;
+
+    // The model's GPU copy, made on first use: position, normal and texture coordinates interleaved.
+    const GpuModel& gpuModel(const std::shared_ptr<const mesh::Model>& src) {
+        auto it = models.find(src.get());
+        if (it != models.end()) return it->second;
+        const mesh::Model& md = *src;
+        GpuModel g;
+        g.source = src;
+        std::vector<float> v;
+        v.reserve(md.positions.size() * 8);
+        for (std::size_t i = 0; i < md.positions.size(); ++i) {
+            const Vec3 &p = md.positions[i], &n = md.normals[i];
+            const Vec2 uv = md.uvs[i];
+            v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        }
+        glGenVertexArrays(1, &g.mesh.vao);
+        glBindVertexArray(g.mesh.vao);
+        glGenBuffers(1, &g.mesh.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &g.mesh.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(md.indices.size() * sizeof(std::uint32_t)), md.indices.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        g.mesh.count = static_cast<GLsizei>(md.indices.size());
+        for (const mesh::Texture& t : md.textures) {
+            GLuint tex = 0;
+            if (!t.rgba.empty()) {
+                tex = texture(t.width, t.height, t.rgba);
+                // glTF's default sampler: repeat, mipmapped.
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
+            g.textures.push_back(tex);
+        }
+        return models.emplace(src.get(), std::move(g)).first->second;
+    }
+    // Drops the GPU copies of models no renderer holds any more.
+    void dropUnusedModels() {
+        for (auto it = models.begin(); it != models.end();)
+            if (it->second.source.expired()) {
+                it->second.release();
+                it = models.erase(it);
+            } else {
+                ++it;
+            }
+    }
 
     GLuint sprite(const std::string& name) {
         auto it = sprites.find(name);
@@ -383,6 +468,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(2, texs);
     for (auto& [name, tex] : m.sprites)
         if (tex) glDeleteTextures(1, &tex);
+    for (auto& [key, g] : m.models) g.release();
     m.scene.release();
     m.accum[0].release();
     m.accum[1].release();
@@ -457,6 +543,8 @@ bool GlRenderer::init(bool gles, std::string* error) {
     glUniform1i(m.final_.loc("uSource"), 0);
     glUseProgram(m.flat.id);
     glUniform1i(m.flat.loc("uTex"), 0);
+    glUseProgram(m.mesh.id);
+    glUniform1i(m.mesh.loc("uBaseTex"), 0);
     glUseProgram(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         if (error) *error = "GL error " + std::to_string(e) + " while setting up the renderer";
@@ -547,6 +635,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     glUniform4fv(m.mesh.loc("uLightColor"), kMaxLights, col);
     glUniform3f(m.mesh.loc("uFogColor"), st.fogColor.r, st.fogColor.g, st.fogColor.b);
     glUniform1f(m.mesh.loc("uFogDensity"), fogDensity);
+    glActiveTexture(GL_TEXTURE0);
     const GLint locModel = m.mesh.loc("uModel"), locNormal = m.mesh.loc("uNormalMat"),
                 locColor = m.mesh.loc("uColor"), locEmissive = m.mesh.loc("uEmissive");
 
@@ -560,41 +649,80 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         planes[i * 2] = row + axis;
         planes[i * 2 + 1] = row - axis;
     }
+    // One item a primitive, one a part of a model (each part draws with its own material).
     struct Item {
         const MeshRenderer* r;
         Mat4 model;
         float dist;
+        const mesh::Model* md = nullptr;
+        const GpuModel* gpu = nullptr;
+        int part = 0;
     };
     std::vector<Item> opaque, blended;
-    for (const MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
+    m.dropUnusedModels();
+    for (MeshRenderer* r : scene->findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
+        if (!r->transform().isFinite()) {  // would break the depth sort and draw nothing sane
+            r->transform().reportNotFinite("Render");
+            continue;
+        }
+        const std::shared_ptr<const mesh::Model>& md = r->model();
+        if (!r->mesh.empty() && !md) continue;  // its file could not be used (logged when it was read)
         const Mat4 model = r->transform().localToWorld();
         const Vec3 centre(model[3]);
         const float scale =
             std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const float radius = boundingRadius(r->primitive) * scale;
+        const float radius = (md ? md->radius : boundingRadius(r->primitive)) * scale;
         bool visible = true;
         for (const Vec4& p : planes)
             if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) visible = false;
         if (!visible) continue;
         const float d = glm::length(centre - camPos);
-        if (r->color.a < 0.999f)
-            blended.push_back({r, model, d});
-        else
-            opaque.push_back({r, model, d - radius});
+        if (!md) {
+            if (r->color.a < 0.999f)
+                blended.push_back({r, model, d});
+            else
+                opaque.push_back({r, model, d - radius});
+            continue;
+        }
+        const GpuModel& gpu = m.gpuModel(md);
+        for (std::size_t i = 0; i < md->parts.size(); ++i) {
+            const mesh::Material& mat = md->materials[static_cast<std::size_t>(md->parts[i].material)];
+            if (mat.blend || mat.baseColor.a < 0.999f)
+                blended.push_back({r, model, d, md.get(), &gpu, static_cast<int>(i)});
+            else
+                opaque.push_back({r, model, d - radius, md.get(), &gpu, static_cast<int>(i)});
+        }
     }
     auto drawMesh = [&](const Item& it) {
         const MeshRenderer& r = *it.r;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
         glUniformMatrix4fv(locModel, 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(locNormal, 1, GL_FALSE, &normal[0][0]);
-        glUniform4f(locColor, r.color.r, r.color.g, r.color.b, r.color.a);
-        glUniform3f(locEmissive, r.emissive.r, r.emissive.g, r.emissive.b);
-        const GpuMesh& g = m.meshes[static_cast<std::size_t>(r.primitive)];
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        if (!it.md) {
+            glUniform4f(locColor, r.color.r, r.color.g, r.color.b, r.color.a);
+            glUniform3f(locEmissive, r.emissive.r, r.emissive.g, r.emissive.b);
+            glBindTexture(GL_TEXTURE_2D, m.white);
+            const GpuMesh& g = m.meshes[static_cast<std::size_t>(r.primitive)];
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.meshes;
+            return;
+        }
+        // A model's part: its material's colours (the renderer's emissive adds to the material's).
+        const mesh::Part& part = it.md->parts[static_cast<std::size_t>(it.part)];
+        const mesh::Material& mat = it.md->materials[static_cast<std::size_t>(part.material)];
+        glUniform4f(locColor, mat.baseColor.r, mat.baseColor.g, mat.baseColor.b, mat.baseColor.a);
+        glUniform3f(locEmissive, mat.emissive.x + r.emissive.r, mat.emissive.y + r.emissive.g,
+                    mat.emissive.z + r.emissive.b);
+        const GLuint tex = mat.texture >= 0 ? it.gpu->textures[static_cast<std::size_t>(mat.texture)] : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : m.white);
+        glBindVertexArray(it.gpu->mesh.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::size_t(part.firstIndex) * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
-        ++stats_.meshes;
+        if (it.part == 0) ++stats_.meshes;
     };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Item& a, const Item& b) { return a.dist < b.dist; });

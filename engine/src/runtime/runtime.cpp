@@ -4,6 +4,9 @@
 #include "engine/core/log.h"
 
 // Each engine module that exists adds its types and its system here.
+#if WF_HAS_MESH
+#include "engine/mesh/model.h"
+#endif
 #if WF_HAS_PHYSICS
 #include "engine/physics/module.h"
 #endif
@@ -51,6 +54,9 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
     [[maybe_unused]] auto add = [&](std::vector<std::string> more) {
         problems.insert(problems.end(), more.begin(), more.end());
     };
+#if WF_HAS_MESH
+    add(mesh::checkModels(scenesDir));
+#endif
 #if WF_HAS_ANIM
     add(anim::checkLibraries(scenesDir));
 #endif
@@ -62,6 +68,9 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
+#if WF_HAS_MESH
+    mesh::install(rt);
+#endif
 #if WF_HAS_PHYSICS
     physics::install(rt);
 #endif
@@ -96,6 +105,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
         opts_.scenesDir = opts_.dataPack;
     }
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
+    files_->setLanguage(opts_.language);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);

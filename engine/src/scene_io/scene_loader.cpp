@@ -1,6 +1,7 @@
 #include "engine/scene_io/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/scene_io/text_table.h"
 #include "json_value.h"
 
 namespace engine {
@@ -42,8 +44,11 @@ struct PendingObject {
 // validator; a build with issues leaves the Scene to be thrown away.
 class Build {
 public:
-    Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
-        : file_(std::move(file)), reg_(reg), hooks_(hooks) {}
+    // `texts` resolves "@text:KEY"; with `strictTexts` (validating) a missing key is an issue, otherwise
+    // it is logged and the key is shown.
+    Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
+          const TextTable* texts, bool strictTexts)
+        : file_(std::move(file)), reg_(reg), hooks_(hooks), texts_(texts), strictTexts_(strictTexts) {}
 
     std::vector<SceneIssue> issues;
 
@@ -179,6 +184,10 @@ private:
     bool toValue(const json& j, const std::string& path, Value& out) {
         if (j.is_string()) {
             const std::string s = j.get<std::string>();
+            if (s.rfind(TextTable::kPrefix, 0) == 0) {
+                out = Value::string(text(s.substr(std::char_traits<char>::length(TextTable::kPrefix)), path));
+                return true;
+            }
             if (s.size() > 1 && s[0] == '@') {
                 auto it = ids_.find(s.substr(1));
                 if (it == ids_.end()) {
@@ -214,6 +223,17 @@ private:
         }
         out = valueFromJson(j);
         return true;
+    }
+
+    // The text of a text-table key; a missing one shows as the key.
+    std::string text(const std::string& key, const std::string& path) {
+        if (const std::string* t = texts_ ? texts_->find(key) : nullptr) return *t;
+        const std::string msg = "text key '" + key + "' is not in the text table (text/en.json)";
+        if (strictTexts_)
+            issue(path, msg);
+        else
+            log::error("Scene file error: " + file_ + ": " + path + ": " + msg);
+        return key;
     }
 
     void setField(PendingComponent& pc, const std::string& key, const json& val, const std::string& path) {
@@ -296,6 +316,8 @@ private:
     std::string file_;
     const Registry* reg_;
     const std::vector<SceneFiles::SettingsHook>* hooks_;
+    const TextTable* texts_;
+    bool strictTexts_;
     const json* root_ = nullptr;
     std::vector<PendingObject> flat_;
     std::vector<GameObject*> made_;
@@ -310,8 +332,9 @@ void logIssues(const std::vector<SceneIssue>& issues) {
 // Loads a scene in slices: read and parse, create objects in chunks, then set fields and settings.
 class FileBuilder : public SceneBuilder {
 public:
-    FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks)
-        : path_(std::move(path)), build_(path_, reg, hooks) {}
+    FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
+                const TextTable* texts)
+        : path_(std::move(path)), build_(path_, reg, hooks, texts, false) {}
 
     std::optional<float> step(Scene& into, bool all) override {
         do {
@@ -366,6 +389,33 @@ private:
 SceneFiles::SceneFiles(std::string dir, const Registry* registry)
     : dir_(std::move(dir)), registry_(registry) {}
 
+SceneFiles::~SceneFiles() = default;
+
+void SceneFiles::setLanguage(const std::string& code) {
+    // The code names a file: only a plain language code, never a path.
+    const bool plain =
+        !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        });
+    if (!plain) {
+        log::error("Unknown language code '" + code + "': the English texts are shown");
+        return;
+    }
+    if (code == lang_) return;
+    lang_ = code;
+    texts_.reset();
+}
+
+const TextTable& SceneFiles::texts() const {
+    if (!texts_) {
+        texts_ = std::make_unique<TextTable>();
+        std::vector<SceneIssue> issues;
+        texts_->load(dir_, lang_, &issues);
+        for (const auto& i : issues) log::error("Text table error: " + i.text());
+    }
+    return *texts_;
+}
+
 std::string SceneFiles::pathOf(const std::string& name) const {
     return (fs::path(dir_) / (name + ".json")).string();
 }
@@ -412,7 +462,7 @@ std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
         log::error("Cannot load scene '" + name + "': no file '" + path + "'");
         return nullptr;
     }
-    return std::make_unique<FileBuilder>(path, registry_, &hooks_);
+    return std::make_unique<FileBuilder>(path, registry_, &hooks_, &texts());
 }
 
 bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues) {
@@ -427,7 +477,7 @@ bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIs
         if (issues) issues->push_back({pathOf(name), "", err});
         return false;
     }
-    Build b(pathOf(name), registry_, &hooks_);
+    Build b(pathOf(name), registry_, &hooks_, &texts(), false);
     if (b.begin(*j)) {
         b.createObjects(into, 0, b.objectCount());
         b.finish(into);
@@ -442,7 +492,7 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
     std::string err;
     auto j = parseJsonText(*text, &err);
     if (!j) return {{file, "", err}};
-    Build b(file, registry_, nullptr);
+    Build b(file, registry_, nullptr, &texts(), true);
     Scene scratch(nullptr, fs::path(file).stem().string(), -1);
     if (b.begin(*j)) {
         b.createObjects(scratch, 0, b.objectCount());
@@ -454,6 +504,19 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
 std::vector<SceneIssue> SceneFiles::validateAll() const {
     std::vector<SceneIssue> all;
     const auto build = readBuildList(&all);
+    // The text tables: English, and each translation beside it.
+    TextTable english;
+    english.load(dir_, "en", &all);
+    for (const auto& name : assets::list((fs::path(dir_) / "text").string())) {
+        const fs::path file = fs::path(dir_) / "text" / name;
+        if (file.extension() == ".json" && file.stem() != "en") {
+            std::vector<SceneIssue> issues;
+            TextTable t;
+            t.load(dir_, file.stem().string(), &issues);
+            for (auto& i : issues)
+                if (i.file == file.string()) all.push_back(i);
+        }
+    }
     std::vector<fs::path> files;
     for (const auto& name : assets::list(dir_)) {
         const fs::path p = fs::path(dir_) / name;

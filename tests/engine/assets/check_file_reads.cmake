@@ -7,7 +7,9 @@ set(allowed
     engine/src/prefs/prefs.cpp       # the preferences file (writable)
     engine/src/core/log.cpp          # the trace file (writable)
     game/story/trytext.h             # "text.txt" of the application's data folder (writable)
-    game/story/trytext.cpp)
+    game/story/trytext.cpp
+    engine/src/scene_io/scene_format.cpp  # `wardfive fmt` lists the source files it rewrites in place
+    app/main.cpp)                         # `wardfive fmt` reads and rewrites source files in place
 set(pattern "std::ifstream|std::fstream|fopen\\(|TTF_OpenFont\\(|IMG_Load|Mix_Load|stbi_load\\(|SDL_RWFromFile|SDL_LoadFile|directory_iterator|is_regular_file|filesystem::exists|fs::exists")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/engine/*.cpp ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/game/*.h

@@ -163,4 +163,26 @@ TEST(SoundLibrary, ReadsClipsAndMixersAndReportsBrokenEntries) {
     EXPECT_STREQ(sys.backendName(), "null");
 }
 
+// Library clips are synthesised when first asked for: the same samples as synthesising at once, made
+// once and then shared.
+TEST(SoundLibrary, SynthesisedClipsAreMadeOnFirstUseAndShared) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/sounds.json") << R"({"clips": {
+        "hiss": {"synth": {"wave": "noise", "length": 0.25, "volume": 0.4, "seed": 9}}}})";
+    AudioSystem sys(false);
+    sys.loadLibraries(dir.path());
+    EXPECT_EQ(sys.clipCount(), 1u);
+    auto first = sys.clip("hiss");
+    ASSERT_NE(first, nullptr);
+    SynthParams p;
+    p.wave = SynthParams::Wave::Noise;
+    p.length = 0.25f;
+    p.volume = 0.4f;
+    p.seed = 9;
+    EXPECT_EQ(first->samples, synthesize("hiss", p).samples);
+    EXPECT_EQ(sys.clip("hiss"), first);
+    EXPECT_EQ(sys.clipCount(), 1u);
+    EXPECT_EQ(sys.clip("nothing"), nullptr);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/runtime/runtime.h"
 #include "probes.h"
 #include "support/world.h"
@@ -63,4 +65,38 @@ TEST(Headless, BadInputOrSceneExitsWithTwo) {
     Runtime rt(o);
     EXPECT_EQ(runHeadless(rt, {.scene = "no_such_scene", .frames = 1}), 2);
     log::setConsole(true);
+    for (const char* line : {"nan press E\n", "0 axis Vertical nan\n", "0 teleport player nan 0 0\n"}) {
+        runOnce(line, &code);
+        EXPECT_EQ(code, 2) << line;
+    }
+}
+
+// Whatever bytes a script holds, every trace line is JSON whose strings are valid UTF-8.
+TEST(Headless, TraceLinesAreValidJsonWithValidUtf8WhateverTheInput) {
+    const std::string bytes[] = {"\xff\xfe",         "caf\xc3",  "\xc3\xa9t\xc3\xa9", "\xed\xa0\x80x",
+                                 "\xf4\x90\x80\x80", "\xc0\xaf", "\x7f\x01\x1b",      "\xe2\x82"};
+    std::string script;
+    for (const std::string& b : bytes) script += "0 click " + b + "\n0 press " + b + "\n";
+    script += "1 quit\n";
+    int code = -1;
+    const std::string trace = runOnce(script, &code);
+    EXPECT_EQ(code, 0);
+    std::istringstream in(trace);
+    int clicks = 0;
+    for (std::string line; std::getline(in, line);) {
+        SCOPED_TRACE(line);
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded());
+        if (j.value("ev", "") == "input" && j.value("verb", "") == "click") {
+            const std::string arg = j.value("arg", "");
+            if (clicks == 0) {
+                EXPECT_EQ(arg, "\xef\xbf\xbd\xef\xbf\xbd") << "each bad byte is one U+FFFD";
+            }
+            if (clicks == 2) {
+                EXPECT_EQ(arg, "\xc3\xa9t\xc3\xa9") << "valid UTF-8 passes unchanged";
+            }
+            ++clicks;
+        }
+    }
+    EXPECT_EQ(clicks, 8);
 }

@@ -82,6 +82,15 @@ TEST(InputScript, BadLinesNameTheirLineNumber) {
         {"\n\n1 teleport p 1 2", "line 3: 'teleport' takes 4"},
         {"1 mouse 5", "line 1: mouse button must be 0, 1 or 2"},
         {"-1 quit", "line 1: '-1' is not a time"},
+        {"nan press E", "line 1: 'nan' is not a time"},
+        {"0 quit\ninf quit", "line 2: 'inf' is not a time"},
+        {"-0.5 quit", "line 1: '-0.5' is not a time"},
+        {"1 axis Vertical nan", "line 1: axis value is not a number"},
+        {"1 axis Vertical -inf", "line 1: axis value is not a number"},
+        {"1 touchpad inf 0", "line 1: touchpad drag is not two numbers"},
+        {"1 teleport player nan 0 0", "line 1: teleport position is not three numbers"},
+        {"1 teleport player 0 0 infinity", "line 1: teleport position is not three numbers"},
+        {"1 mouse nan", "line 1: mouse button must be 0, 1 or 2"},
     };
     for (const Row& r : rows) {
         std::string err;

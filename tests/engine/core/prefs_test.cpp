@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <limits>
 
 #include "engine/prefs/prefs.h"
 #include "support/world.h"
@@ -31,8 +38,8 @@ TEST(Prefs, DefaultsWhenAbsentAndValuesSurviveASave) {
 }
 
 TEST(Prefs, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-    for (const char* text : {"{ \"values\": { \"a\": ", "not json at all", "[1,2,3]",
-                             "{\"values\":{\"a\":{\"t\":\"x\",\"v\":1}}}"}) {
+    for (const char* text : {"{ \"values\": { \"a\": ", "not json at all", "[1,2,3]", "{\"values\":[]}",
+                             "{\"values\":{\"a\":1e400}}"}) {
         SCOPED_TRACE(text);
         testing_support::TempDir dir;
         std::ofstream(fs::path(dir.path()) / "prefs.json") << text;
@@ -67,4 +74,173 @@ TEST(Prefs, SavesAtMostOncePerIntervalWhileChangingAndOnSceneSwitch) {
     w.emptyScene("again");
     EXPECT_FALSE(p.dirty()) << "a scene switch saves";
     EXPECT_EQ(Prefs(w.prefsDir()).getFloat("MyPositionX"), -1.f);
+}
+
+namespace {
+// Captures the log lines of one scope.
+struct LogCapture {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    LogCapture() {
+        log::setConsole(false);
+        log::setCapture(&lines);
+    }
+    ~LogCapture() {
+        log::setCapture(nullptr);
+        log::setConsole(true);
+    }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (auto& [lv, s] : lines) n += s.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+int asideFiles(const std::string& dir) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().find("prefs.json.corrupt-") == 0;
+    return n;
+}
+}  // namespace
+
+TEST(Prefs, ANonFiniteFloatIsRefusedAtSetAndTheOldValueKept) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        testing_support::TempDir dir;
+        {
+            Prefs p(dir.path());
+            p.setFloat("volume", 0.5f);
+            p.setInt("level", 3);
+            LogCapture log;
+            p.setFloat("volume", bad);
+            p.setFloat("fresh", bad);
+            EXPECT_EQ(p.getFloat("volume"), 0.5f);
+            EXPECT_FALSE(p.hasKey("fresh"));
+            EXPECT_EQ(log.count("'volume'"), 1) << "the refusal is logged by key";
+            EXPECT_TRUE(p.save());
+        }
+        Prefs q(dir.path());
+        EXPECT_EQ(q.getFloat("volume"), 0.5f) << "the next start keeps every key";
+        EXPECT_EQ(q.getInt("level"), 3);
+        EXPECT_EQ(asideFiles(dir.path()), 0);
+    }
+}
+
+TEST(Prefs, ReadingKeepsEveryValidEntryAndSetsAsideOnlyTheBadOnes) {
+    testing_support::TempDir dir;
+    const std::string file = (fs::path(dir.path()) / "prefs.json").string();
+    const std::string text = R"({"version":1,"values":{
+        "good": {"t":"float","v":2.5}, "level": {"t":"int","v":4}, "name": {"t":"string","v":"Ward"},
+        "huge": {"t":"float","v":1e300}, "wide": {"t":"int","v":1e20}, "big": {"t":"int","v":3000000000},
+        "null": {"t":"float","v":null}, "kind": {"t":"int","v":"four"}, "type": {"t":"double","v":1},
+        "bare": 7, "frac": {"t":"int","v":1.5}}})";
+    std::ofstream(file) << text;
+    LogCapture log;
+    {
+        Prefs p(dir.path());
+        EXPECT_EQ(p.getFloat("good"), 2.5f);
+        EXPECT_EQ(p.getInt("level"), 4);
+        EXPECT_EQ(p.getString("name"), "Ward");
+        for (const char* bad : {"huge", "wide", "big", "null", "kind", "type", "bare", "frac"}) {
+            SCOPED_TRACE(bad);
+            EXPECT_FALSE(p.hasKey(bad));
+            EXPECT_EQ(log.count(std::string("'") + bad + "'"), 1) << "each bad entry is logged by its key";
+        }
+        EXPECT_EQ(log.count("'good'"), 0);
+        ASSERT_EQ(asideFiles(dir.path()), 1) << "the bad entries are kept beside the file";
+        for (auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().find("prefs.json.corrupt-") == 0) {
+                std::ifstream f(e.path());
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), text) << "nothing lost";
+            }
+        EXPECT_TRUE(p.save());
+    }
+    Prefs q(dir.path());
+    EXPECT_EQ(q.getFloat("good"), 2.5f);
+    EXPECT_EQ(q.getString("name"), "Ward");
+    EXPECT_EQ(asideFiles(dir.path()), 1) << "the rewritten file has no bad entry left to set aside";
+}
+
+TEST(Prefs, EveryBadFileIsKeptUnderItsOwnName) {
+    testing_support::TempDir dir;
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {  // well within one second
+        std::ofstream(fs::path(dir.path()) / "prefs.json") << "broken " << i;
+        Prefs p(dir.path());
+    }
+    EXPECT_EQ(asideFiles(dir.path()), 3) << "a second bad file never overwrites the first";
+    EXPECT_EQ(log.count("moved to"), 3);
+}
+
+TEST(Prefs, AFileThatIsNotARegularFileNeitherBlocksNorStopsTheNextSave) {
+    for (const char* kind : {"fifo", "directory"}) {
+        SCOPED_TRACE(kind);
+        testing_support::TempDir dir;
+        const std::string file = (fs::path(dir.path()) / "prefs.json").string();
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        else
+            fs::create_directory(file);
+        LogCapture log;
+        auto made = std::async(std::launch::async, [&] { return std::make_unique<Prefs>(dir.path()); });
+        if (made.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the preferences blocked";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);  // let the reader see an end
+            if (fd >= 0) ::close(fd);
+        }
+        auto p = made.get();
+        EXPECT_EQ(log.count("not a regular file"), 1);
+        p->setInt("level", 2);
+        EXPECT_TRUE(p->save());
+        EXPECT_EQ(Prefs(dir.path()).getInt("level"), 2);
+    }
+}
+
+TEST(Prefs, ADirectoryInTheTemporaryFilesPlaceDoesNotStopSaving) {
+    testing_support::TempDir dir;
+    fs::create_directory(fs::path(dir.path()) / "prefs.json.tmp");
+    Prefs p(dir.path());
+    p.setInt("level", 5);
+    LogCapture log;
+    EXPECT_TRUE(p.save());
+    EXPECT_EQ(Prefs(dir.path()).getInt("level"), 5);
+}
+
+TEST(Prefs, ASaveThatCannotCompleteIsReportedAndRetried) {
+    testing_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "prefs";
+    std::ofstream(folder) << "a file where the folder should be";
+    Prefs p(folder.string());
+    p.setInt("level", 6);
+    {
+        LogCapture log;
+        EXPECT_FALSE(p.save());
+        EXPECT_EQ(log.count("Cannot save preferences"), 1);
+    }
+    EXPECT_TRUE(p.dirty()) << "the value is still to be written";
+    fs::remove(folder);
+    p.tick(100.0);
+    EXPECT_FALSE(p.dirty());
+    EXPECT_EQ(Prefs(folder.string()).getInt("level"), 6);
+}
+
+// A folder that cannot be written: rename fails, and the log says so instead of "moved to".
+TEST(Prefs, AFailedMoveAsideIsLoggedAsAFailure) {
+    testing_support::TempDir dir;
+    std::ofstream(fs::path(dir.path()) / "prefs.json") << "broken";
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes to any folder: the check runs as an unprivileged user in a child process.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+            LogCapture log;
+            Prefs p(dir.path());
+            const bool ok = log.count("moved to") == 0 && log.count("could not be moved aside") == 1 &&
+                            fs::exists(fs::path(dir.path()) / "prefs.json");
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::permissions(dir.path(), fs::perms::owner_all);
 }

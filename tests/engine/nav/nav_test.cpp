@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh.h"
@@ -220,3 +222,36 @@ TEST_F(Nav, AgentTurnsTowardWhereItWalksAtMostItsAngularSpeed) {
 }
 
 }  // namespace
+
+// Colliders whose pose is not finite, or whose size overflows it, are left out of the mesh (each logged
+// once) and the rest builds as before; a floor too wide for the grid is refused, not allocated.
+TEST_F(Nav, CollidersWithANonFinitePoseAreLeftOutOfTheMesh) {
+    load();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto add = [&](const char* name, Vec3 pos, Vec3 scale, Vec3 size) {
+        GameObject& o = scene->createObject(name);
+        o.transform().setPosition(pos);
+        o.transform().setLocalScale(scale);
+        o.addComponent<BoxCollider>().setSize(size);
+    };
+    add("Infinite", {0, 1, -8}, Vec3(inf), {1, 1, 1});
+    add("NotANumber", {std::nanf(""), 1, -8}, Vec3(1), {1, 1, 1});
+    add("Overflow", {0, 1, -8}, Vec3(3e38f), {4, 4, 4});
+    ASSERT_TRUE(nav().build(*scene));
+    const auto path = nav().findPath({0, 0, 0}, {0, 0, 10});
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_NEAR(path.back().z, 10.f, 0.1f);
+    for (const char* name : {"'Infinite'", "'NotANumber'", "'Overflow'"}) {
+        int n = 0;
+        for (auto& [lv, s] : world->logs())
+            n += s.find(std::string("Navigation: object ") + name) != std::string::npos;
+        EXPECT_EQ(n, 1) << name;
+    }
+    const auto before = world->logs().size();
+    nav().build(*scene);
+    EXPECT_EQ(world->logs().size(), before) << "a second build logs nothing new";
+
+    add("Vast", {0, -2, 0}, Vec3(1), {20000, 1, 20000});
+    EXPECT_FALSE(nav().build(*scene));
+    EXPECT_TRUE(world->logged("no mesh is built"));
+}

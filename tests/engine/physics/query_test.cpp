@@ -157,6 +157,41 @@ TEST_F(Queries, GroundProbeFromInsideTheCapsuleFindsTheFloor) {
     EXPECT_FALSE(physics().sphereCast(pos + Vec3(0, 3, 0), 0.5f, {0, 1, 0}, 5.f));
 }
 
+// A cast never hits what it starts in (skipped before the sweep), yet still hits what lies ahead, also
+// the other part of a body one of whose parts it starts in.
+TEST_F(Queries, SphereCastsSkipWhatTheyStartInAndHitWhatLiesAhead) {
+    floor();
+    box("Shell", {-5, 1, 0}, {2, 2, 2});
+    // A kinematic body of two boxes (colliders with their own centres on the body's object).
+    auto body = [&](const char* name, Vec3 pos, Vec3 a, Vec3 b) {
+        GameObject& o = scene->createObject(name);
+        o.transform().setPosition(pos);
+        o.addComponent<Rigidbody>().setKinematic(true);
+        o.addComponent<BoxCollider>().setCenter(a);
+        o.addComponent<BoxCollider>().setCenter(b);
+    };
+    body("Cart", {5, 3, 0}, {0, 0, 0}, {0, -1.5f, 0});  // the lower box's top face at y = 2
+    body("Sled", {10, 3, 0}, {-0.2f, 0, 0}, {0.2f, 0, 0});
+    world.frames(1);
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* expect;
+        float distance;
+    } cases[] = {
+        {"inside a static box: the floor below", {-5, 1, 0}, "Floor", 0.8f},
+        {"inside one part of a body: its other part", {5, 3, 0}, "Cart", 0.8f},
+        {"inside every part of a body: the floor below", {10, 3, 0}, "Floor", 2.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = physics().sphereCast(c.from, 0.2f, {0, -1, 0}, 5.f, kAllLayers, QueryTriggers::Ignore);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject->name(), c.expect);
+        EXPECT_NEAR(hit->distance, c.distance, 0.02f);
+    }
+}
+
 TEST_F(Queries, OverlapTestsListWhatTouchesTheVolume) {
     floor();
     box("A", {0, 1, 0}, {1, 1, 1});
@@ -432,6 +467,64 @@ TEST_F(Queries, NearestOfManyIsTheNearestOfEachAlone) {
     // Most rays hit something, a good share of them miss: both sides are exercised.
     EXPECT_GT(hits, 1000);
     EXPECT_LT(hits, 2800);
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+int linesWith(const testing_support::World& w, const std::string& part);
+
+// An object whose pose is not finite (a scale of infinity, a NaN position) is left out of the world and
+// logged once; the ray tree over the others builds and answers, and a mended pose brings it back.
+TEST_F(Queries, ANonFinitePoseIsLeftOutAndLoggedOncePerObject) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    floor();
+    for (int i = 0; i < 40; ++i)  // enough statics for the tree to split them by bins
+        box("Crate" + std::to_string(i), {float(i % 8) * 2 - 8, 0.5f, float(i / 8) * 2 + 4}, {1, 1, 1});
+    GameObject& huge = box("Huge", {0, 1, -6}, {1, 1, 1});
+    huge.transform().setLocalScale(Vec3(inf));
+    GameObject& lost = box("Lost", {0, 1, -6}, {1, 1, 1}, true);
+    lost.transform().setPosition({nan, 1, -6});
+    GameObject& ball = scene->createObject("Ball");  // a rigid body with a NaN position
+    ball.transform().setPosition({3, nan, 3});
+    ball.addComponent<SphereCollider>();
+    ball.addComponent<Rigidbody>();
+    world.frames(3);
+    auto hit = physics().raycast({-8, 0.5f, -20}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Crate0");
+    EXPECT_FALSE(physics().raycast({0, 1, -10}, {1, 0, 0}, 20.f)) << "nothing of Huge or Lost is hit";
+    EXPECT_TRUE(physics().overlapSphere({0, 1, -6}, 0.5f).empty());
+    for (const char* name : {"'Huge'", "'Lost'", "'Ball'"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(linesWith(world, std::string("Physics: object ") + name), 1) << "once, not once a frame";
+    }
+    // Moved back to a finite place, the collider is in the world again.
+    lost.transform().setPosition({0, 1, -6});
+    huge.transform().setLocalScale(Vec3(1));
+    world.frames(1);
+    hit = physics().raycast({0, 1, -10}, {0, 0, 1}, 20.f, kAllLayers, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Huge");
+    EXPECT_EQ(physics().overlapSphere({0, 1, -6}, 0.2f).size(), 2u);
+    // A walking capsule that is sent to NaN moves without the world and comes back when mended.
+    GameObject& p = player({0, 0, -12});
+    world.frames(2);
+    p.transform().setPosition({nan, 0, -12});
+    world.frames(2);
+    p.transform().setPosition({0, 1, -12});
+    world.frames(30);
+    EXPECT_TRUE(p.getComponent<CharacterController>()->isGrounded());
+    EXPECT_EQ(linesWith(world, "Physics: object '" + p.name() + "'"), 1);
+}
+
+int linesWith(const testing_support::World& w, const std::string& part) {
+    int n = 0;
+    for (auto& [lv, s] : w.logs()) n += s.find(part) != std::string::npos;
+    return n;
 }
 
 }  // namespace

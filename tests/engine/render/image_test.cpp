@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -173,6 +174,31 @@ TEST_F(RenderImage, MeshesOutsideTheViewAreNotDrawn) {
     const Color fog = world->scene().settings().fogColor, mid = img.pixel(kW / 2, kH / 2);
     EXPECT_GT(std::abs(mid.r - fog.r) + std::abs(mid.g - fog.g) + std::abs(mid.b - fog.b), 0.1f)
         << "the box ahead covers the far end";
+}
+
+// A mesh whose pose is not finite is not drawn (nor sorted by a NaN distance), logged once per object.
+TEST_F(RenderImage, MeshesWithANonFinitePoseAreLeftOutAndLoggedOnce) {
+    const Color before = frame().pixel(kW / 2, kH / 2);
+    const int seen = display->stats().meshes;
+    const float inf = std::numeric_limits<float>::infinity();
+    auto add = [&](const char* name, engine::Vec3 at, engine::Vec3 scale) {
+        engine::GameObject& o = world->scene().createObject(name);
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(scale);
+        o.addComponent<engine::render::MeshRenderer>();
+    };
+    add("NaN ahead", {std::nanf(""), 1.6f, 4}, engine::Vec3(1));
+    add("Infinite ahead", {0, 1.6f, 4}, engine::Vec3(inf, 1, 1));
+    Image img = frame();
+    img = frame();
+    EXPECT_EQ(display->stats().meshes, seen);
+    expectColorNear(img.pixel(kW / 2, kH / 2), before, 2.f / 255, "the view is as it was");
+    for (const char* name : {"'NaN ahead'", "'Infinite ahead'"}) {
+        int n = 0;
+        for (auto& [lv, line] : world->logs())
+            n += line.find(std::string("Render: object ") + name) != std::string::npos;
+        EXPECT_EQ(n, 1) << name;
+    }
 }
 
 TEST_F(RenderImage, CaptionTextIsDrawnWhereTheCaptionIs) {

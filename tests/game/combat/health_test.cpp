@@ -164,21 +164,22 @@ TEST_P(MissingObjects, TheRestStillHideAndTheEnemyStillDies) {
     EXPECT_FALSE(alive());
 }
 
-TEST_F(Fight, TheAfterKillRaisesTheCounterEveryFrameForOneSecond) {
+// The kill counter is what Past2_After shows: one kill is one, however many hits land while it dies.
+TEST_F(Fight, OneAfterKillCountsOnce) {
     arena("GunAfter", "EnemyHealth_After", 100);
     world.frames(10);
     EXPECT_EQ(game::KillCounter::theScore, 0);
     fire();
-    const int first = game::KillCounter::theScore;
-    EXPECT_GE(first, 0);
+    EXPECT_EQ(game::KillCounter::theScore, 1) << "counted at the kill";
     world.frames(30);
-    EXPECT_EQ(game::KillCounter::theScore, first + 30) << "one a frame";
+    EXPECT_EQ(game::KillCounter::theScore, 1) << "not again every frame while it dies";
+    fire();
+    fire();
+    EXPECT_EQ(sounds("die"), 3) << "the hits while it dies repeat the death";
+    EXPECT_EQ(game::KillCounter::theScore, 1) << "but not the count";
     world.seconds(1.0);
-    const int total = game::KillCounter::theScore;
-    EXPECT_GE(total, 59);
-    EXPECT_LE(total, 62);
-    world.seconds(1.0);
-    EXPECT_EQ(game::KillCounter::theScore, total) << "the enemy is gone: it stops";
+    EXPECT_FALSE(alive());
+    EXPECT_EQ(game::KillCounter::theScore, 1);
 }
 
 // The hospital enemy: the first hit (90) brings `e5`, its sound and two panels one after another.

@@ -78,16 +78,13 @@ TEST_F(FightScene, SixShotsAReloadAndFourMoreKillTheEnemy) {
     world.frames(1);
     EXPECT_TRUE(ending->g) << "the ending starts on the frame after the kill at the latest";
     EXPECT_FALSE(world.scene().findByFileId("bgm")->activeSelf()) << "the scene music goes with it";
-    EXPECT_GT(game::KillCounter::theScore, 0);
+    EXPECT_EQ(game::KillCounter::theScore, 1);
 
     world.seconds(1.0);
     EXPECT_EQ(world.scene().find("Ghoul"), nullptr);
-    const int kills = game::KillCounter::theScore;
-    EXPECT_GE(kills, 59);
-    EXPECT_LE(kills, 62);
     world.seconds(0.5);
-    EXPECT_EQ(game::KillCounter::theScore, kills) << "the enemy is gone: the counter stops";
-    EXPECT_EQ(text("KillText"), std::to_string(kills));
+    EXPECT_EQ(game::KillCounter::theScore, 1) << "one kill counts once";
+    EXPECT_EQ(text("KillText"), "1");
     EXPECT_EQ(world.errors(), 0);
 }
 
@@ -122,7 +119,7 @@ TEST_F(FightScene, TheHeadlessRunnerPlaysTheFightFromAnInputScript) {
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(endings, 1);
     EXPECT_EQ(errors, 0);
-    EXPECT_GE(game::KillCounter::theScore, 59);
+    EXPECT_EQ(game::KillCounter::theScore, 1) << "one kill counts once";
 }
 
 }  // namespace

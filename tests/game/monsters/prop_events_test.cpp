@@ -137,20 +137,23 @@ TEST_F(Props, CandyDown3WaitsForAPressOfEInsideItsVolume) {
     world.input().setButton("E", true);  // the press
     world.frames(1);
     const double t0 = world.time();
-    EXPECT_TRUE(ui1.activeSelf());
+    EXPECT_FALSE(ui1.activeSelf());  // the caption's step is 0.01 s after the press: the next frame
     world.input().setButton("E", false);
     leave();  // the timeline runs on after leaving
+    bool shown1 = false;
     bool shown2 = false;
-    const auto at =
-        firstTimes(*this, t0, 12,
-                   {[&] { return !ui1.activeSelf(); }, [&] { return shown2 = shown2 || ui2.activeSelf(); },
-                    [&] { return clipPlays("actor", "candy3") > 0; }, [&] { return seven.activeSelf(); },
-                    [&] { return shown2 && !ui2.activeSelf(); }});
-    expectAt(at[0], 5.51, "ui1 hidden");
-    expectAt(at[1], 5.51, "ui2 shown");
-    expectAt(at[2], 5.51, "clip");
-    expectAt(at[3], 5.51, "seven");
-    expectAt(at[4], 11.01, "ui2 hidden");
+    const auto at = firstTimes(
+        *this, t0, 12,
+        {[&] { return shown1 = shown1 || ui1.activeSelf(); }, [&] { return shown1 && !ui1.activeSelf(); },
+         [&] { return shown2 = shown2 || ui2.activeSelf(); },
+         [&] { return clipPlays("actor", "candy3") > 0; }, [&] { return seven.activeSelf(); },
+         [&] { return shown2 && !ui2.activeSelf(); }});
+    expectAt(at[0], 0.01, "ui1 shown");
+    expectAt(at[1], 5.51, "ui1 hidden");
+    expectAt(at[2], 5.51, "ui2 shown");
+    expectAt(at[3], 5.51, "clip");
+    expectAt(at[4], 5.51, "seven");
+    expectAt(at[5], 11.01, "ui2 hidden");
     EXPECT_EQ(soundPlays("zone"), 1);
     enter(z);
     tap("E");

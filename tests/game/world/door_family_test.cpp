@@ -226,6 +226,11 @@ TEST_P(DoorFamilyTest, OpensOnlyInTheZoneWithItsInputAndRepeatsAsItsRowSays) {
     fire(c.press);
     world.seconds(0.2);
     EXPECT_EQ(openings(), beforeLeave + (c.againAfterEntry ? 1 : 0)) << "input after coming back";
+    leave();
+    world.frames(1);
+    int missing = 0;
+    for (const auto& [level, l] : world.logs()) missing += l.find("MissingReference") != std::string::npos;
+    EXPECT_EQ(missing, 0) << "a prompt the door destroyed is skipped when the player comes and goes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, DoorFamilyTest, ::testing::ValuesIn(kCases),

@@ -197,7 +197,7 @@ TEST_F(Doors, FloorDoorPlaysItsClipOnEveryPressAndDestroysItsDoorOnce) {
     EXPECT_EQ(traced("object.destroyed", "\"name\":\"glass\""), 1);
 }
 
-TEST_F(Doors, ADoorThatDestroyedItsPromptStillClearsItsFlagOnLeaving) {
+TEST_F(Doors, ADoorThatDestroyedItsPromptClearsItsFlagOnLeavingAndSkipsThePrompt) {
     GameObject& ui = obj("ui");
     GameObject& doorObj = obj("doorObj");
     doorAnimator(doorObj);
@@ -216,6 +216,16 @@ TEST_F(Doors, ADoorThatDestroyedItsPromptStillClearsItsFlagOnLeaving) {
     hold("E");
     world.frames(2);
     EXPECT_EQ(traced("animator.state", "YingHuaDoorA"), 1);
+    release("E");
+    for (int i = 0; i < 3; ++i) {  // walking in and out again, as a player does
+        enter(d);
+        world.frames(1);
+        leave();
+        world.frames(1);
+    }
+    int missing = 0;
+    for (const auto& [level, l] : world.logs()) missing += l.find("MissingReference") != std::string::npos;
+    EXPECT_EQ(missing, 0) << "the destroyed prompt is skipped, not a missing reference";
 }
 
 TEST_F(Doors, TouchThenOpenOpensOnTheFirstFrameInsideWithoutAnyButton) {

@@ -32,6 +32,8 @@ public:
 
     std::shared_ptr<const AudioClip> clip(std::string_view name) const;
     void addClip(AudioClip c);
+    /// Adds a clip synthesised from `synth` when it is first asked for.
+    void addSynthClip(std::string name, const SynthParams& synth);
     AudioMixer* mixer(std::string_view name);
     AudioMixer& addMixer(std::string name);
     /// Resolves "Group" (first mixer that has it) or "Mixer/Group"; nullopt when unknown.
@@ -40,7 +42,7 @@ public:
         int group;
     };
     std::optional<GroupRef> group(std::string_view path);
-    std::size_t clipCount() const { return clips_.size(); }
+    std::size_t clipCount() const { return clips_.size() + synthPending_.size(); }
 
     /// Reads DIR/sounds.json and DIR/sounds/*.json: clips and mixers. Problems are logged and listed in
     /// libraryErrors(); broken entries are skipped, and so is a clip name another file already defined.
@@ -58,7 +60,8 @@ public:
 
 private:
     bool loadFile(const std::string& path);
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    mutable std::map<std::string, SynthParams, std::less<>> synthPending_;  // made on first use
     std::vector<std::unique_ptr<AudioMixer>> mixers_;
     std::vector<std::string> errors_;
     std::map<std::string, std::string, std::less<>> clipFiles_;  // the file each library clip came from

@@ -60,13 +60,16 @@ private:
     bool enabled_ = true;
 };
 
-/// Which per-frame hooks a behaviour class overrides; the frame loop only visits those.
+/// Which hooks a behaviour class overrides; the frame loop only visits those, and physics only tells
+/// those of trigger and controller contacts.
 enum HookBits : std::uint8_t {
     HookUpdate = 1,
     HookFixedUpdate = 2,
     HookLateUpdate = 4,
     HookGui = 8,
-    HookAll = 15
+    HookTrigger = 16,  // onTriggerEnter or onTriggerExit
+    HookControllerHit = 32,
+    HookAll = 63
 };
 
 /// A scripted component: per-frame and per-physics-step hooks, trigger and controller callbacks, the
@@ -117,6 +120,12 @@ constexpr std::uint8_t hookBitsOf() {
         if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) m |= HookFixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) m |= HookLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Behaviour::*)()>) m |= HookGui;
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Behaviour::*)(Collider&)> ||
+                      !std::is_same_v<decltype(&T::onTriggerExit), void (Behaviour::*)(Collider&)>)
+            m |= HookTrigger;
+        if constexpr (!std::is_same_v<decltype(&T::onControllerColliderHit),
+                                      void (Behaviour::*)(const ControllerHit&)>)
+            m |= HookControllerHit;
         return m;
     }
 }

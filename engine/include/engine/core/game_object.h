@@ -50,7 +50,7 @@ public:
     }
     /// Adds an already constructed component (the scene loader's path). `hooks` are the HookBits the
     /// type overrides (see hookBitsOf), so the frame loop skips hooks a class leaves empty.
-    Component& attach(std::unique_ptr<Component> c, std::uint8_t hooks = 15);
+    Component& attach(std::unique_ptr<Component> c, std::uint8_t hooks = 63 /* HookAll */);
     /// First component of type T (or derived), or nullptr.
     template <class T>
     T* getComponent() const {

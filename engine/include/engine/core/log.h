@@ -35,7 +35,10 @@ public:
     bool open(const std::string& path);
     /// Also (or instead) hands each line to `sink` (tests capture the trace this way).
     void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
-    bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_); }
+    /// Adds a watcher of every line (an input script waiting for an event); the id removes it.
+    int listen(std::function<void(const std::string&)> fn);
+    void unlisten(int id);
+    bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_) || !listeners_.empty(); }
     void setClock(std::int64_t frame, double gameTime) {
         frame_ = frame;
         time_ = gameTime;
@@ -50,6 +53,8 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::function<void(const std::string&)> sink_;
+    std::vector<std::pair<int, std::function<void(const std::string&)>>> listeners_;
+    int nextListener_ = 1;
     std::int64_t frame_ = 0;
     double time_ = 0;
 };
@@ -62,6 +67,9 @@ void error(std::string_view msg);
 /// An error logged the first time for `site`, then at most once every 300 frames with the count of
 /// repeats, so a step retried every frame does not flood the log (frames keep it deterministic).
 void errorOnce(std::string_view site, std::string_view msg);
+/// An error logged only the first time for `site` in a run: a fault that holds until the data is
+/// mended (an object left out by a system) is one line, not one a frame.
+void errorFirst(std::string_view site, std::string_view msg);
 /// Mirror every line into the trace as {"ev":"log",...}.
 void setTrace(Trace* trace);
 /// The frame counter the rate limit of errorOnce is measured in.

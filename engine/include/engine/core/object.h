@@ -88,6 +88,8 @@ public:
         return *p;
     }
     explicit operator bool() const { return get() != nullptr; }
+    /// Whether the handle was set and its target has since been destroyed (an empty handle was never set).
+    bool destroyed() const { return gen_ != 0 && get() == nullptr; }
     friend bool operator==(const Ref& r, std::nullptr_t) { return r.get() == nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }

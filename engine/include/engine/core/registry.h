@@ -167,7 +167,7 @@ public:
     bool isBehaviour = false;
     std::function<std::unique_ptr<Component>()> make;
     /// HookBits the type overrides.
-    std::uint8_t hooks = 15;
+    std::uint8_t hooks = HookAll;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 

@@ -10,6 +10,17 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+/// Told when a transform it watches changes, or an ancestor of it does (physics follows moved objects
+/// without visiting the ones that stay put).
+class TransformWatcher {
+public:
+    virtual void transformMoved(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -63,9 +74,18 @@ public:
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
+    /// True when the world pose (position, rotation, scale: every element of localToWorld) is finite.
+    bool isFinite() const;
+    /// Logs once per object and `system` ("Physics", "Navigation", "Render") that this object's pose is
+    /// not finite and the system leaves it out.
+    void reportNotFinite(const char* system) const;
+
     /// Bumped on every change of this transform or an ancestor; systems (physics) compare it to know
     /// when an object was moved from outside.
     std::uint64_t version() const { return version_; }
+    /// Adds / removes a watcher (the watcher removes itself before it goes).
+    void watch(TransformWatcher* w) { watchers_.push_back(w); }
+    void unwatch(TransformWatcher* w);
 
 private:
     void touch();
@@ -76,6 +96,7 @@ private:
     Quat localRot_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     std::uint64_t version_ = 0;
+    std::vector<TransformWatcher*> watchers_;
 };
 
 }  // namespace engine

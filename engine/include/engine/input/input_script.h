@@ -1,6 +1,9 @@
 #pragma once
 // Input scripts for headless runs: one command per line, `TIME VERB ARGS`, TIME in unscaled seconds
-// since the start of the run. '#' starts a comment. Verbs:
+// since the start of the run, or `+S`: S seconds after the line before it ran (after a holding verb,
+// after it ended). '#' starts a comment. Lines run in time order; `walkto`, `lookat` and `wait` hold
+// every line after them in the file until they end (a held line whose time has passed runs at once).
+// Verbs:
 //   press NAME | hold NAME | release NAME     virtual buttons (press = down for one frame)
 //   key NAME | keyhold NAME | keyrelease NAME  hardware keys by name ("e", "space", "escape")
 //   axis NAME VALUE                            virtual axis value (stays until changed)
@@ -8,8 +11,15 @@
 //   mouse BUTTON                               a click of mouse button 0, 1 or 2
 //   click ID                                   press a UI button or GUI control by id or label
 //   teleport ID X Y Z                          move the object with that scene-file id
+//   walkto TARGET [RADIUS]                     walk the player (tag "Player") by the movement axes and the
+//                                              touch-pad look along the nav-mesh path to within RADIUS
+//                                              (0.6) of TARGET (an id or X Y Z): "walk.arrive", or
+//                                              "walk.stuck" after 3 s without getting nearer
+//   lookat TARGET                              turn the view by the touch pad to face TARGET
+//   wait EVENT [FIELD=VALUE]... [timeout=S]    until a trace event matches (60 s, then an error line)
 //   quit                                       end the run
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +27,14 @@
 namespace engine {
 
 class Engine;
+namespace detail {
+class ScriptHold;
+}
 
 struct InputCommand {
     double time = 0;
+    /// TIME was `+S`: `time` seconds after the line before it ran.
+    bool relative = false;
     std::string verb;
     std::vector<std::string> args;
     int line = 0;
@@ -27,18 +42,28 @@ struct InputCommand {
 
 class InputScript {
 public:
+    InputScript();
+    ~InputScript();
+    InputScript(InputScript&&) noexcept;
+    InputScript& operator=(InputScript&&) noexcept;
+
     /// Parses `text`; on a bad line returns std::nullopt and sets `error` to "line N: what is wrong".
     static std::optional<InputScript> parse(const std::string& text, std::string* error);
     static std::optional<InputScript> load(const std::string& path, std::string* error);
 
     /// Applies every command due at `now` (unscaled seconds) to the engine.
     void apply(Engine& e, double now);
-    bool done() const { return next_ >= commands_.size(); }
+    bool done() const { return next_ >= commands_.size() && !hold_; }
+    /// In the order they run.
     const std::vector<InputCommand>& commands() const { return commands_; }
 
 private:
+    void applyInstant(Engine& e, const InputCommand& c);
     std::vector<InputCommand> commands_;
     std::size_t next_ = 0;
+    /// When the last line ran (or its hold ended): the origin of a `+S` time.
+    double lastRan_ = 0;
+    std::unique_ptr<detail::ScriptHold> hold_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/path_query.h"
 
 namespace engine {
 
@@ -26,10 +27,10 @@ struct NavBuildSettings {
     float agentSlope = 45.f;
 };
 
-class NavMesh {
+class NavMesh final : public PathQuery {
 public:
     explicit NavMesh(Engine& engine);
-    ~NavMesh();
+    ~NavMesh() override;
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
@@ -48,7 +49,7 @@ public:
     std::optional<Vec3> nearestPoint(const Vec3& p, float searchRadius = 2.f) const;
     /// Corner points of the straight path from `from` to `to` (ends included; to the nearest reachable
     /// point when `to` cannot be reached); empty when either end is off the mesh.
-    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const;
+    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const override;
 
     /// Moves every agent by `dt` seconds (the nav system calls it once per frame).
     void update(float dt);

@@ -129,7 +129,9 @@ private:
     int direction_ = 1;
 };
 
-/// A static triangle mesh: `vertices` (local space) and `triangles` (three indices per triangle).
+/// A static triangle mesh: `vertices` (local space) and `triangles` (three indices per triangle), or
+/// the triangles of a glTF model file (`mesh`, "models/NAME.glb" in the scenes folder), read when the
+/// collider is first enabled; a file that cannot be used is logged and leaves the collider empty.
 /// Mesh colliders do not move with rigid bodies; they stay where their object is (moved by transform).
 class MeshCollider : public Collider {
 public:
@@ -137,11 +139,17 @@ public:
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
     void setMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
+    /// The model file the triangles come from ("" = the vertices and triangles fields).
+    const std::string& meshFile() const { return mesh_; }
+    void onEnable() override;
     static void describe(Describe& d);
 
 private:
+    void loadMeshFile();
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;
+    std::string mesh_;
+    std::string loaded_;
 };
 
 }  // namespace engine

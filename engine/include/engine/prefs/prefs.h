@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key/value preferences store: floats, ints and strings by key, kept in one file and
-// written atomically (temporary file, fsync, rename, fsync of the folder). A corrupt file is logged,
-// moved aside and the store starts empty.
+// written atomically (temporary file, fsync, rename, fsync of the folder). A file that cannot be read is
+// moved aside under a unique name and the store starts empty; bad entries are left out (logged by key,
+// the file copied aside) and the valid ones kept. Non-finite floats are refused at set.
 
 #include <map>
 #include <optional>
@@ -28,7 +29,8 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    /// Writes the file now if anything changed; returns false (logged) when writing failed.
+    /// Writes the file now if anything changed; returns false (logged) when writing failed, and the
+    /// store stays dirty so the next tick tries again.
     bool save();
     /// Saves at most once per `interval` seconds of wall/unscaled time while values change.
     void tick(double now, double interval = 1.0);
@@ -39,12 +41,17 @@ public:
 
 private:
     void load();
+    std::string asideName() const;
+    void moveAside(const std::string& why);
+    bool saveFailed(const std::string& what);
     using V = std::variant<float, int, std::string>;
     std::string dir_, path_;
     std::map<std::string, V> values_;
     bool dirty_ = false;
     double lastSave_ = -1e9;
     int writes_ = 0;
+    bool keepOff_ = false;  // a file there could not be read nor moved aside: never write over it
+    bool failing_ = false;  // the last save failed (repeats are rate-limited in the log)
 };
 
 }  // namespace engine

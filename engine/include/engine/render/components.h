@@ -4,6 +4,7 @@
 // same components the window draws.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+
+namespace engine::mesh {
+struct Model;
+}
 
 namespace engine::render {
 
@@ -58,13 +63,26 @@ enum class Primitive : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Qua
 /// A greybox shape at its object's transform: a unit box, a sphere of diameter 1, a capsule and a
 /// cylinder 2 high and 1 wide (along Y), a 10 × 10 plane on XZ facing up, a 1 × 1 quad on XY facing -Z.
 /// Lit with `color`; `emissive` adds light of its own (lamps, glowing signs). Alpha below 1 blends.
+/// With `mesh` ("models/NAME.glb" in the scenes folder) it draws that glTF model's triangles instead,
+/// each with its material's base colour (and base-colour texture); `color` is then unused and
+/// `emissive` adds to the materials'. A file that cannot be used is logged and draws nothing.
 class MeshRenderer : public Component {
 public:
     Primitive primitive = Primitive::Box;
+    std::string mesh;
     Color color{0.7f, 0.7f, 0.7f, 1.f};
     Color emissive{0, 0, 0, 1};
 
+    /// The model `mesh` names (read when the object wakes, and again after `mesh` changed), or null
+    /// for a primitive or a file that could not be used.
+    const std::shared_ptr<const mesh::Model>& model();
+
+    void awake() override;
     static void describe(Describe& d);
+
+private:
+    std::shared_ptr<const mesh::Model> model_;
+    std::string loaded_;
 };
 
 /// A particle emitter drawn as camera-facing billboards. It emits along its object's up axis in a cone

@@ -26,6 +26,8 @@ struct RuntimeOptions {
     std::string prefsDir;
     /// The application's data folder ("text.txt"; "" = the platform's folder for writable files).
     std::string dataDir;
+    /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
+    std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).

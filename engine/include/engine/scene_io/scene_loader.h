@@ -15,6 +15,7 @@ namespace engine {
 
 class Registry;
 class Scene;
+class TextTable;
 struct Value;
 
 /// One problem found in a scene file.
@@ -29,8 +30,15 @@ struct SceneIssue {
 class SceneFiles : public SceneSource {
 public:
     SceneFiles(std::string dir, const Registry* registry);
+    ~SceneFiles() override;
 
     const std::string& dir() const { return dir_; }
+    /// The language of "@text:KEY" fields ("en" by default; CODE picks text/CODE.json, English per
+    /// missing key). A code that is not a language code (letters, digits, '-', '_') is refused and logged.
+    void setLanguage(const std::string& code);
+    const std::string& language() const { return lang_; }
+    /// The text table of the language (read on first use; its problems are logged once).
+    const TextTable& texts() const;
     /// Reads build.json; returns the scene names in build order (empty with an issue on failure).
     std::vector<std::string> readBuildList(std::vector<SceneIssue>* issues = nullptr) const;
     /// Path of the named scene's file (dir/NAME.json).
@@ -52,6 +60,8 @@ private:
     std::string dir_;
     const Registry* registry_;
     std::vector<SettingsHook> hooks_;
+    std::string lang_ = "en";
+    mutable std::unique_ptr<TextTable> texts_;
 };
 
 /// Reads a JSON file into a Value (no "@" resolution); std::nullopt with `error` set on failure.

@@ -1,0 +1,109 @@
+#pragma once
+// Triangle models read from glTF 2.0 files (a binary .glb, or a .gltf with its buffers and images
+// embedded): what a MeshRenderer draws and a MeshCollider collides with. Every node of the file's scene
+// is baked into one list of vertices in the model's own space, split into parts by material.
+//
+//   auto* store = engine.service<mesh::ModelStore>();
+//   std::string err;
+//   if (auto model = store->get("models/hospital_bed.glb", &err)) draw(*model); else log(err);
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::mesh {
+
+/// A material's colours: base colour (times its texture, when it has one) and emitted light.
+struct Material {
+    Color baseColor{1, 1, 1, 1};
+    Vec3 emissive{0.f};
+    /// Index into Model::textures, or -1.
+    int texture = -1;
+    /// Drawn blended by its alpha (glTF alphaMode "BLEND"); otherwise opaque.
+    bool blend = false;
+};
+
+/// An RGBA8 picture, top row first (glTF's texture coordinates start at the top-left corner).
+struct Texture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// A run of triangles sharing a material: indices [firstIndex, firstIndex + indexCount).
+struct Part {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    int material = 0;
+};
+
+/// A model in its own space, in the engine's axes: +Y up, the asset's front towards +Z and its right
+/// towards +X (glTF's right is -X, so X is mirrored on reading and the winding turned back with it).
+struct Model {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    /// Three a triangle, wound counter-clockwise seen from the side its normal faces.
+    std::vector<std::uint32_t> indices;
+    std::vector<Part> parts;
+    std::vector<Material> materials;
+    std::vector<Texture> textures;
+    Vec3 boundsMin{0.f}, boundsMax{0.f};
+    /// Radius of a sphere around the model's origin that holds every vertex.
+    float radius = 0;
+
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+/// Largest texture side a model may carry (larger pictures are refused, not scaled).
+inline constexpr int kMaxTextureSide = 4096;
+
+/// Reads a glTF 2.0 file from memory: binary when it starts with the "glTF" magic, JSON otherwise.
+/// Only embedded data is read (the GLB's binary chunk, data: URIs); a reference to another file is an
+/// error. Triangle primitives are kept (points and lines are skipped). nullptr with `error` set when the
+/// file is broken or holds no triangles.
+std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t size, std::string* error);
+
+/// Reads a shipped file (scenes, models...) by its path: the one place files the game ships are read,
+/// so an asset layer can take it over. False with `error` set when it cannot be read.
+bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error);
+
+/// Models by path relative to the scenes folder ("models/NAME.glb"), each file read once while scenes
+/// use it. A module's service: set up by `install`.
+class ModelStore final : public System {
+public:
+    explicit ModelStore(std::string root) : root_(std::move(root)) {}
+
+    /// The model at `path`, or nullptr with `error` saying which file and what is wrong (a path that is
+    /// absolute or climbs out of the scenes folder with ".." is refused).
+    std::shared_ptr<const Model> get(const std::string& path, std::string* error);
+    const std::string& root() const { return root_; }
+
+    /// Forgets models the new scene does not use, and failed reads (a fixed file is read again).
+    void sceneLoaded(Scene&) override;
+
+private:
+    struct Entry {
+        std::shared_ptr<const Model> model;
+        std::string error;
+    };
+    std::string root_;
+    std::map<std::string, Entry> entries_;
+};
+
+/// Sets up the ModelStore over the runtime's scenes folder.
+void install(Runtime& rt);
+/// Every model file under SCENES/models that cannot be used, one line each ("file: what is wrong"), for
+/// the validator (a developer's folder on the desktop).
+std::vector<std::string> checkModels(const std::string& scenesDir);
+
+}  // namespace engine::mesh
