@@ -3,7 +3,7 @@
 # the game's CMakeLists build unchanged.
 set(WF_ANDROID_DEPS "" CACHE PATH "Folder with the libraries' sources (docs/android.md)")
 set(D ${WF_ANDROID_DEPS})
-foreach(dir SDL2 SDL2_mixer SDL2_ttf json spdlog CLI11 glm physfs bullet3 recastnavigation stb)
+foreach(dir SDL2 SDL2_mixer SDL2_ttf json spdlog CLI11 glm physfs bullet3 recastnavigation stb tinygltf)
     if(NOT EXISTS ${D}/${dir})
         message(FATAL_ERROR "WF_ANDROID_DEPS: no ${D}/${dir} (see docs/android.md)")
     endif()
@@ -54,6 +54,11 @@ set(RECAST_LIB Recast CACHE STRING "" FORCE)
 set(DETOUR_LIB Detour CACHE STRING "" FORCE)
 set(DETOUR_CROWD_LIB DetourCrowd CACHE STRING "" FORCE)
 
+set(TINYGLTF_BUILD_LOADER_EXAMPLE OFF CACHE BOOL "" FORCE)
+set(TINYGLTF_INSTALL OFF CACHE BOOL "" FORCE)
+add_subdirectory(${D}/tinygltf deps/tinygltf)
+add_library(TinyGLTF::TinyGLTF ALIAS tinygltf)
+
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB INTERFACE ${D}/stb)
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
@@ -62,7 +67,7 @@ target_link_libraries(PkgConfig::EPOXY INTERFACE GLESv3 EGL)
 
 # find_package(X CONFIG) finds these stubs: the targets above already exist.
 set(stubs ${CMAKE_BINARY_DIR}/android-config)
-foreach(pkg SDL2 SDL2_mixer SDL2_ttf nlohmann_json spdlog CLI11 glm)
+foreach(pkg SDL2 SDL2_mixer SDL2_ttf nlohmann_json spdlog CLI11 glm TinyGLTF)
     file(WRITE ${stubs}/${pkg}/${pkg}Config.cmake "# made by android/deps.cmake: the target is built from source\n")
     set(${pkg}_DIR ${stubs}/${pkg} CACHE PATH "" FORCE)
 endforeach()

@@ -19,7 +19,7 @@ else
 fi
 command -v gradle >/dev/null || [ -x android/gradlew ] || missing+=("Gradle 8.2 or newer")
 java -version 2>&1 | grep -qE 'version "(17|19|2[0-9])' || missing+=("a JDK 17")
-for d in SDL2 SDL2_mixer SDL2_ttf json spdlog CLI11 glm physfs bullet3 recastnavigation stb; do
+for d in SDL2 SDL2_mixer SDL2_ttf json spdlog CLI11 glm physfs bullet3 recastnavigation stb tinygltf; do
     [ -d "$deps/$d" ] || { missing+=("the libraries' sources in $deps (WF_ANDROID_DEPS; docs/android.md)"); break; }
 done
 if [ ${#missing[@]} -gt 0 ]; then

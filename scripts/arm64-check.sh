@@ -14,7 +14,7 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 # --- what it needs: the x86-64 build's packages, the cross toolchain, qemu and the arm64 libraries ---
 ./scripts/install-deps.sh
 arm64_pkgs=(libspdlog-dev libgtest-dev libgmock-dev libbullet-dev librecast-dev libsdl2-dev libsdl2-ttf-dev
-            libsdl2-mixer-dev libjack-dev libepoxy-dev libegl-dev libstb-dev libphysfs1 libgl1-mesa-dri)
+            libsdl2-mixer-dev libjack-dev libepoxy-dev libegl-dev libstb-dev libtinygltf-dev libphysfs1 libgl1-mesa-dri)
 missing=()
 command -v aarch64-linux-gnu-g++ >/dev/null || missing+=(g++-aarch64-linux-gnu)
 command -v qemu-aarch64 >/dev/null || missing+=(qemu-user)
