@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
@@ -17,6 +18,7 @@ struct PlayArgs {
     std::string size = "1280x720";
     std::string screenshot;
     double at = 0;
+    bool stats = false;
 };
 }  // namespace
 
@@ -36,8 +38,11 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->add_flag(
+        "--stats", args->stats,
+        "Show frame time (CPU, GPU), draw calls and triangles in a corner and log them once a second");
     play->callback([args, &common, &exitCode] {
-        engine::render::PlayOptions po;
+        engine::PlayOptions po;
         po.scene = args->scene;
         po.display.fullscreen = args->fullscreen;
         if (std::sscanf(args->size.c_str(), "%dx%d", &po.display.width, &po.display.height) != 2 ||
@@ -48,6 +53,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         }
         po.screenshot = args->screenshot;
         po.screenshotAt = args->at;
+        po.stats = args->stats;
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
         o.dataPack = common.dataPack;
@@ -58,7 +64,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);
-        exitCode = engine::render::play(rt, po);
+        exitCode = engine::play(rt, po);
     });
 }
 

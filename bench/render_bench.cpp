@@ -29,7 +29,7 @@ void corridorFrame(benchmark::State& state, bool post) {
     d.height = 720;
     d.offscreen = true;
     std::string err;
-    auto display = engine::render::Display::open(rt, d, &err);
+    auto display = engine::render::Display::open(rt.engine(), d, &err);
     if (!display) {
         state.SkipWithError(err.c_str());
         return;

@@ -83,6 +83,18 @@ void EnemyHealthFamily::DeductHealth(float deductHealth) {
     if (enemyHealth <= 0) engine().guarded("EnemyDead", this, [&] { EnemyDead(); });
 }
 
+std::string EnemyHealthFamily::checkRow(const EnemyHealthRow& r) {
+    if (r.phases.size() > kMaxPhases)
+        return "has " + std::to_string(r.phases.size()) + " phases, more than the " +
+               std::to_string(kMaxPhases) + " panel slots: raise EnemyHealthFamily::kMaxPhases";
+    for (std::size_t i = 0; i < r.phases.size(); ++i) {
+        if (!r.phases[i].guard) return "has a phase without its guard flag: set .guard (z, zz or zzz)";
+        if (i > 0 && r.phases[i].threshold > r.phases[i - 1].threshold)
+            return "lists its phases out of order: put the highest threshold first";
+    }
+    return "";
+}
+
 void EnemyHealthFamily::phaseStep(std::size_t phase) {
     const PhaseRow& p = row_.phases[phase];
     for (Obj F::*o : p.shows)

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 
 namespace engine {
 class AudioSource;
@@ -67,6 +69,11 @@ public:
 
     const EnemyHealthRow& row() const { return row_; }
 
+    /// Phase routines a member may have (one panel slot each).
+    static constexpr std::size_t kMaxPhases = 3;
+    /// "" when the row holds together, else what is wrong and the fix (checked at registration).
+    static std::string checkRow(const EnemyHealthRow& row);
+
 protected:
     explicit EnemyHealthFamily(const EnemyHealthRow& row);
     static void describeRow(engine::Describe& d, const EnemyHealthRow& row);
@@ -82,7 +89,7 @@ private:
 
     const EnemyHealthRow& row_;
     /// The panel each phase routine shows right now (null when none).
-    Obj EnemyHealthFamily::*panelUp_[3] = {nullptr, nullptr, nullptr};
+    Obj EnemyHealthFamily::*panelUp_[kMaxPhases] = {nullptr, nullptr, nullptr};
 };
 
 /// An object field of the family and its scene name.
@@ -141,11 +148,7 @@ extern const EnemyHealthRow kEnemyHealth_Past3_After2;
 
 /// A member: its row and nothing else.
 template <const EnemyHealthRow& Row>
-class EnemyHealthMember : public EnemyHealthFamily {
-public:
-    EnemyHealthMember() : EnemyHealthFamily(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using EnemyHealthMember = FamilyMember<EnemyHealthFamily, Row>;
 
 // clang-format off
 class EnemyHealth final : public EnemyHealthMember<kEnemyHealth> {};

@@ -22,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
+#include "game/common/family.h"
 
 namespace engine {
 class Animator;
@@ -118,11 +119,7 @@ extern const WeaponRow kFan_Floor1;
 
 /// A member: its row and nothing else.
 template <const WeaponRow& Row>
-class WeaponMember : public WeaponFamily {
-public:
-    WeaponMember() : WeaponFamily(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using WeaponMember = FamilyMember<WeaponFamily, Row>;
 
 class Gun final : public WeaponMember<kGun> {};
 class GunAfter final : public WeaponMember<kGunAfter> {};

@@ -22,6 +22,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -70,11 +71,7 @@ private:
 };
 
 template <const FloorMonsterRow& Row>
-class FloorMonsterMember : public FloorMonster {
-public:
-    FloorMonsterMember() : FloorMonster(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using FloorMonsterMember = FamilyMember<FloorMonster, Row>;
 
 extern const FloorMonsterRow kF1Monster, kF3Monster;
 

@@ -37,7 +37,7 @@ void findActor(const engine::Component& from, const char* tag, engine::Ref<engin
 
 // --- base form ---
 
-void MonsterAttackBase::describeFields(engine::Describe& d) {
+void MonsterAttackBase::describeRow(engine::Describe& d, const AttackRow&) {
     d.field("Camera1", &MonsterAttackBase::Camera1)
         .field("Camera2", &MonsterAttackBase::Camera2)
         .field("animator", &MonsterAttackBase::animator)

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/common/family.h"
 
 namespace engine {
 class Animation;
@@ -61,7 +62,7 @@ public:
 
 protected:
     explicit MonsterAttackBase(const AttackRow& row) : row_(row) {}
-    static void describeFields(engine::Describe& d);
+    static void describeRow(engine::Describe& d, const AttackRow& row);
 
 private:
     engine::Routine attack();
@@ -69,11 +70,7 @@ private:
 };
 
 template <const AttackRow& Row>
-class AttackMember : public MonsterAttackBase {
-public:
-    AttackMember() : MonsterAttackBase(Row) {}
-    static void describe(engine::Describe& d) { describeFields(d); }
-};
+using AttackMember = FamilyMember<MonsterAttackBase, Row>;
 
 /// One member of the mask form.
 struct MaskAttackRow {
@@ -123,11 +120,7 @@ private:
 };
 
 template <const MaskAttackRow& Row>
-class MaskAttackMember : public MonsterAttackMask {
-public:
-    MaskAttackMember() : MonsterAttackMask(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using MaskAttackMember = FamilyMember<MonsterAttackMask, Row>;
 
 extern const AttackRow kMonsterAttack, kMonsterAttack2, kMonsterAttack2_Basement, kMonsterAttackInCave;
 extern const MaskAttackRow kMonsterAttackInForest, kMonsterAttackInYingHua;

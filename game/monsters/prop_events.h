@@ -14,6 +14,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/common/family.h"
 #include "game/common/sequencer.h"
 #include "game/common/zone.h"
 
@@ -80,11 +81,7 @@ private:
 };
 
 template <const PropRow& Row>
-class PropMember : public PropEvent {
-public:
-    PropMember() : PropEvent(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using PropMember = FamilyMember<PropEvent, Row>;
 
 /// What starts a member's routine.
 enum class PropTrigger : std::uint8_t {

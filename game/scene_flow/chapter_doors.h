@@ -6,6 +6,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -60,10 +61,7 @@ private:
 };
 
 template <const ChapterDoorRow& Row>
-class ChapterDoorMember : public ChapterDoor {
-public:
-    ChapterDoorMember() : ChapterDoor(Row) {}
-};
+using ChapterDoorMember = FamilyMember<ChapterDoor, Row>;
 
 class Chapter0 final : public ChapterDoorMember<Chapter0_row> {};
 class Chapter1 final : public ChapterDoorMember<Chapter1_row> {};

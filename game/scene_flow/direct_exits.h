@@ -10,6 +10,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/common/family.h"
 #include "game/common/named_input.h"
 #include "game/common/zone.h"
 #include "game/scene_flow/scene_catalogue.h"
@@ -67,11 +68,7 @@ private:
 };
 
 template <const PromptExitRow& Row>
-class PromptExitMember : public PromptExit {
-public:
-    PromptExitMember() : PromptExit(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using PromptExitMember = FamilyMember<PromptExit, Row>;
 
 class toFloor1 final : public PromptExitMember<toFloor1_row> {};
 class backFloor1 final : public PromptExitMember<backFloor1_row> {};
@@ -122,10 +119,7 @@ private:
 };
 
 template <const OverlayExitRow& Row>
-class OverlayExitMember : public OverlayExit {
-public:
-    OverlayExitMember() : OverlayExit(Row) {}
-};
+using OverlayExitMember = FamilyMember<OverlayExit, Row>;
 
 class toPast3 final : public OverlayExitMember<toPast3_row> {};
 class backToFloor3 final : public OverlayExitMember<backToFloor3_row> {};
@@ -187,10 +181,7 @@ private:
 };
 
 template <const SlideshowExitRow& Row>
-class SlideshowExitMember : public SlideshowExit {
-public:
-    SlideshowExitMember() : SlideshowExit(Row) {}
-};
+using SlideshowExitMember = FamilyMember<SlideshowExit, Row>;
 
 class comb final : public SlideshowExitMember<comb_row> {};
 class comb2 final : public SlideshowExitMember<comb2_row> {};

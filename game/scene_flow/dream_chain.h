@@ -8,6 +8,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -79,11 +80,7 @@ private:
 };
 
 template <const TwirlExitRow& Row>
-class TwirlExitMember : public TwirlExit {
-public:
-    TwirlExitMember() : TwirlExit(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using TwirlExitMember = FamilyMember<TwirlExit, Row>;
 
 class d1ToD2 final : public TwirlExitMember<d1ToD2_row> {};
 class d2ToD3 final : public TwirlExitMember<d2ToD3_row> {};

@@ -9,6 +9,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 #include "game/common/named_input.h"
 #include "game/common/zone.h"
 
@@ -89,11 +90,7 @@ private:
 
 /// A member of the family: its row and nothing else.
 template <const FadeExitRow& Row>
-class FadeExitMember : public FadeExit {
-public:
-    FadeExitMember() : FadeExit(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using FadeExitMember = FamilyMember<FadeExit, Row>;
 
 class fade2 final : public FadeExitMember<fade2_row> {};
 class fade2_needKey_BackToLv1 final : public FadeExitMember<fade2_needKey_BackToLv1_row> {};

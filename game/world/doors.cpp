@@ -205,6 +205,80 @@ void DoorFamily::describeRow(engine::Describe& d, const DoorRow& r) {
     if (r.zone.member == &DoorFamily::Door) d.field("Door", &DoorFamily::Door);  // public in these members
 }
 
+namespace {
+
+bool uses(const DoorRow& r, Act k) {
+    for (const DoorAct& x : r.opening)
+        if (x.kind == k) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string DoorFamily::checkRow(const DoorRow& r) {
+    const bool promptInZone =
+        r.prompt && (r.promptUse == PromptUse::InZone || r.promptUse == PromptUse::KeyHint);
+    if ((r.onStart & StartHidePrompt) || uses(r, Act::HidePrompt) || uses(r, Act::DestroyPrompt))
+        if (!promptInZone)
+            return "hides or destroys its prompt, which the zone does not use: set .prompt and .promptUse = "
+                   "PromptUse::InZone";
+    if ((r.gates & GateKey) && !r.keyField) return "has the key gate but no key: set .keyField";
+    if ((r.gates & GatePanelActive) && !(r.prompt && r.prompt->member == &DoorFamily::OpenPanel))
+        return "tests that OpenPanel is active but its prompt is not OpenPanel: set .prompt = OpenPanel";
+    if ((r.onStart & StartHideCaption) && !r.timer)
+        return "hides a caption at start but has no timer caption: set .timer, or drop StartHideCaption";
+    if ((uses(r, Act::AnimatorOpen) || r.closesOnLeave) &&
+        !((r.fields & FieldAnimator) || (r.onStart & StartChildDoorAnimator)))
+        return "opens or closes `_animator`, which it neither declares nor finds: add FieldAnimator to "
+               ".fields, or StartChildDoorAnimator to .onStart";
+    if (uses(r, Act::Ding) && !(r.onStart & StartTakeDing))
+        return "plays `ding` without taking it: add StartTakeDing to .onStart";
+    if (uses(r, Act::DoctorClip) && !(r.onStart & StartFindDoctor))
+        return "plays the doctor's clip without finding the doctor: add StartFindDoctor to .onStart";
+    if ((uses(r, Act::PlayState) || uses(r, Act::DestroyDoor)) && !(r.fields & FieldDoor))
+        return "acts on `door`, which it does not declare: add FieldDoor to .fields";
+    if ((uses(r, Act::ShowFlNext) || (r.onStart & StartHideFlNext)) && !(r.fields & FieldFlNext))
+        return "shows or hides `fl` and `next`, which it does not declare: add FieldFlNext to .fields";
+    bool ended = false;
+    for (const DoorAct& x : r.opening) {
+        if (x.kind == Act::None) {
+            ended = true;
+            continue;
+        }
+        if (ended) return "has an empty slot between its opening acts: list the acts without gaps";
+        if ((x.kind == Act::Clip && (!x.object || !x.clip)) || (x.kind == Act::PlayState && !x.clip))
+            return "has a clip act without its object or clip: write it as clipOn(\"object\", \"clip\")";
+    }
+    if (r.opening[0].kind == Act::None) return "opens to nothing: list what opening does in .opening";
+    return "";
+}
+
+std::string PressDoor::checkRow(const DoorRow& r) {
+    if (r.promptUse == PromptUse::KeyHint)
+        return "uses its prompt as a key hint: make the member a KeyHintDoor";
+    if (r.timer) return "has a timer: make the member a TimedDoor";
+    return DoorFamily::checkRow(r);
+}
+
+std::string KeyHintDoor::checkRow(const DoorRow& r) {
+    if (!r.prompt || r.promptUse != PromptUse::KeyHint)
+        return "is a key-hint door without a key-hint prompt: set .prompt and .promptUse = "
+               "PromptUse::KeyHint";
+    if (!r.keyField) return "is a key-hint door without a key: set .keyField";
+    if (!r.input) return "is a key-hint door without an input: set .input";
+    if (r.timer) return "has a timer: make the member a TimedDoor";
+    return DoorFamily::checkRow(r);
+}
+
+std::string TimedDoor::checkRow(const DoorRow& r) {
+    if (!r.timer) return "is a timed door without a timer: set .timer";
+    if (!(r.gates & GateNotStarted))
+        return "is a timed door that could start its routine on every press: add GateNotStarted to .gates";
+    if (r.promptUse == PromptUse::KeyHint)
+        return "uses its prompt as a key hint: make the member a KeyHintDoor";
+    return DoorFamily::checkRow(r);
+}
+
 bool* DoorFamily::zoneFlag() {
     return &(this->*(row_.zone.member));
 }
@@ -270,34 +344,28 @@ bool DoorFamily::conditionsHold() {
     return true;
 }
 
-void DoorFamily::update() {
-    if (row_.promptUse == PromptUse::KeyHint) {
-        keyGatedFrame();
-        return;
-    }
-    if (row_.timer) {
-        if (conditionsHold()) {
-            if (row_.timer->startSetsC) c = true;
-            startRoutine(anim());
-        }
-        if (a && b) {  // the opening step, once
-            open();
-            b = false;
-        }
-        return;
-    }
+void PressDoor::update() {
     if (conditionsHold()) open();
 }
 
-// Key-gated doors: inside the zone the prompt says a key is needed until the key is taken; once it is,
-// the input opens the door.
-void DoorFamily::keyGatedFrame() {
+void KeyHintDoor::update() {
     engine::Ref<engine::GameObject>& prompt = *promptPanel();
     if (keyTaken(this->*(row_.keyField->member))) {
         prompt->setActive(false);
         if (inside() && row_.input->fired(input())) open();
     } else if (inside()) {
         prompt->setActive(true);
+    }
+}
+
+void TimedDoor::update() {
+    if (conditionsHold()) {
+        if (row_.timer->startSetsC) c = true;
+        startRoutine(anim());
+    }
+    if (a && b) {  // the opening step, once
+        open();
+        b = false;
     }
 }
 
@@ -353,7 +421,7 @@ void DoorFamily::open() {
 }
 
 // The timed doors' routine: the opening step 0.1 s after the press, the caption a little later for 5 s.
-engine::Routine DoorFamily::anim() {
+engine::Routine TimedDoor::anim() {
     zz = true;
     co_await engine::seconds(0.1);
     a = true;

@@ -1,7 +1,10 @@
 #pragma once
-// Doors, gates and fences: one small behaviour on a trigger volume in front of each. The logic lives once
-// in DoorFamily; each member is a row of kDoorRows-style tables in doors.cpp (its zone flag, prompt, input,
-// conditions and what opening does) and a one-line class here. Place them in a scene by type name:
+// Doors, gates and fences: one small behaviour on a trigger volume in front of each. DoorFamily holds the
+// fields, the start, the zone and the opening; three variants decide when to open: PressDoor (the input
+// inside the zone, under the row's conditions), KeyHintDoor (the prompt says a key is missing until it is
+// taken, then the input opens) and TimedDoor (the input starts a routine whose step opens). Each member is
+// a row in doors.cpp (its zone flag, prompt, input, conditions and what opening does), checked when it is
+// registered, and a one-line class here. Place them in a scene by type name:
 //
 //   { "type": "Opener", "_animator": "@door" }                            // animator bool "open", held E
 //   { "type": "Opener_NeedKey", "_animator": "@door", "Key": "@key1", "OpenPanel": "@needKeyHint" }
@@ -12,9 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -33,7 +38,6 @@ struct DoorRow;
 class DoorFamily : public Zone {
 public:
     void start() override;
-    void update() override;
     /// Whether `OpenPanel` is active in the hierarchy (throws when it is unset or destroyed).
     bool IsOpenPanelActive() const;
 
@@ -67,31 +71,58 @@ public:
 
     const DoorRow& row() const { return row_; }
 
-protected:
-    explicit DoorFamily(const DoorRow& row);
     /// Declares the fields of `row`'s member by their scene names.
     static void describeRow(engine::Describe& d, const DoorRow& row);
+    /// "" when the row holds together, else what is wrong and the fix (checked at registration).
+    static std::string checkRow(const DoorRow& row);
+
+protected:
+    explicit DoorFamily(const DoorRow& row);
 
     bool* zoneFlag() override;
     engine::Ref<engine::GameObject>* promptPanel() override;
     void entered(engine::Collider& player) override;
     void left(engine::Collider& player) override;
 
-private:
+    /// Inside the zone, the input fired and the row's gates hold.
     bool conditionsHold();
-    void keyGatedFrame();
+    /// The row's opening acts, in order.
     void open();
-    engine::Routine anim();
 
     const DoorRow& row_;
 };
 
-/// A member: its row and nothing else.
-template <const DoorRow& Row>
-class DoorMember : public DoorFamily {
+/// Opens when its conditions hold (every frame they hold).
+class PressDoor : public DoorFamily {
 public:
-    DoorMember() : DoorFamily(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
+    void update() override;
+    static std::string checkRow(const DoorRow& row);
+
+protected:
+    using DoorFamily::DoorFamily;
+};
+
+/// Inside the zone the prompt says a key is needed until the key is taken; once it is, the input opens.
+class KeyHintDoor : public DoorFamily {
+public:
+    void update() override;
+    static std::string checkRow(const DoorRow& row);
+
+protected:
+    using DoorFamily::DoorFamily;
+};
+
+/// The input starts a routine: the opening step 0.1 s later (once), the caption a little after for 5 s.
+class TimedDoor : public DoorFamily {
+public:
+    void update() override;
+    static std::string checkRow(const DoorRow& row);
+
+protected:
+    using DoorFamily::DoorFamily;
+
+private:
+    engine::Routine anim();
 };
 
 /// Where a door's prompt object is used.
@@ -99,7 +130,7 @@ enum class PromptUse : std::uint8_t {
     None,      ///< no prompt
     Declared,  ///< `OpenPanel` is a field but nothing uses it
     InZone,    ///< shown on entering, hidden on leaving
-    KeyHint,   ///< as InZone, and every frame: hidden once the key is taken, shown while it is missing
+    KeyHint,   ///< KeyHintDoor: as InZone, and every frame hidden once the key is taken, shown while missing
 };
 
 /// Conditions of the opening test besides the zone flag and the input (bits).
@@ -196,19 +227,19 @@ extern const DoorRow kOpener, kOpener_Doctor, kOpener_NeedKey, kOpener_NeedKey_j
     kOpener_Nonkey_egg1, kDoorScript, kwoodDoor, kFloor1HospitalDoor, kFloor2PoliceDoor, kYingHuaDoor,
     kPast3_After4_japanDoor, kPast3_After5_japanDoor, ktouchThenOpen;
 
-class Opener final : public DoorMember<kOpener> {};
-class Opener_Doctor final : public DoorMember<kOpener_Doctor> {};
-class Opener_NeedKey final : public DoorMember<kOpener_NeedKey> {};
-class Opener_NeedKey_jail final : public DoorMember<kOpener_NeedKey_jail> {};
-class Opener_Nonkey final : public DoorMember<kOpener_Nonkey> {};
-class Opener_Nonkey_egg1 final : public DoorMember<kOpener_Nonkey_egg1> {};
-class DoorScript final : public DoorMember<kDoorScript> {};
-class woodDoor final : public DoorMember<kwoodDoor> {};
-class Floor1HospitalDoor final : public DoorMember<kFloor1HospitalDoor> {};
-class Floor2PoliceDoor final : public DoorMember<kFloor2PoliceDoor> {};
-class YingHuaDoor final : public DoorMember<kYingHuaDoor> {};
-class Past3_After4_japanDoor final : public DoorMember<kPast3_After4_japanDoor> {};
-class Past3_After5_japanDoor final : public DoorMember<kPast3_After5_japanDoor> {};
-class touchThenOpen final : public DoorMember<ktouchThenOpen> {};
+class Opener final : public FamilyMember<PressDoor, kOpener> {};
+class Opener_Doctor final : public FamilyMember<TimedDoor, kOpener_Doctor> {};
+class Opener_NeedKey final : public FamilyMember<KeyHintDoor, kOpener_NeedKey> {};
+class Opener_NeedKey_jail final : public FamilyMember<PressDoor, kOpener_NeedKey_jail> {};
+class Opener_Nonkey final : public FamilyMember<PressDoor, kOpener_Nonkey> {};
+class Opener_Nonkey_egg1 final : public FamilyMember<PressDoor, kOpener_Nonkey_egg1> {};
+class DoorScript final : public FamilyMember<PressDoor, kDoorScript> {};
+class woodDoor final : public FamilyMember<PressDoor, kwoodDoor> {};
+class Floor1HospitalDoor final : public FamilyMember<KeyHintDoor, kFloor1HospitalDoor> {};
+class Floor2PoliceDoor final : public FamilyMember<KeyHintDoor, kFloor2PoliceDoor> {};
+class YingHuaDoor final : public FamilyMember<PressDoor, kYingHuaDoor> {};
+class Past3_After4_japanDoor final : public FamilyMember<TimedDoor, kPast3_After4_japanDoor> {};
+class Past3_After5_japanDoor final : public FamilyMember<TimedDoor, kPast3_After5_japanDoor> {};
+class touchThenOpen final : public FamilyMember<PressDoor, ktouchThenOpen> {};
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "game/common/family.h"
 #include "game/common/zone.h"
 
 namespace engine {
@@ -53,11 +54,7 @@ private:
 };
 
 template <const StorySphereRow& Row>
-class StorySphereMember : public StorySphere {
-public:
-    StorySphereMember() : StorySphere(Row) {}
-    static void describe(engine::Describe& d) { describeRow(d, Row); }
-};
+using StorySphereMember = FamilyMember<StorySphere, Row>;
 
 extern const StorySphereRow kStorysphere1, kStorysphere1_deleteWall, kStorysphere1_Kraftpaper,
     kStorysphere1_Kraftpaper_paradise;

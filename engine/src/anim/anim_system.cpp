@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "engine/anim/module.h"
+#include "engine/core/engine.h"
 #include "engine/core/registry.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine {
 
@@ -48,11 +48,11 @@ void registerTypes(Registry& reg) {
     reg.add<SceneSwitch>("SceneSwitch");
 }
 
-void install(Runtime& rt) {
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<AnimSystem>();
-    sys->loadLibraries(rt.options().scenesDir);
-    rt.engine().setService<AnimSystem>(sys.get());
-    rt.adopt(std::move(sys));
+    sys->loadLibraries(s.scenesDir);
+    e.setService<AnimSystem>(sys.get());
+    return sys;
 }
 
 std::vector<std::string> checkLibraries(const std::string& scenesDir) {

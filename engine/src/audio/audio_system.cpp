@@ -5,9 +5,9 @@
 #include "backend.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/module.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/runtime/runtime.h"
 #include "engine/scene_io/scene_loader.h"
 
 namespace engine {
@@ -295,11 +295,11 @@ void registerTypes(Registry& reg) {
     reg.add<AudioSource>("AudioSource");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<AudioSystem>(!rt.options().headless);
-    sys->loadLibraries(rt.options().scenesDir);
-    rt.engine().setService<AudioSystem>(sys.get());
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto sys = std::make_unique<AudioSystem>(!s.headless);
+    sys->loadLibraries(s.scenesDir);
+    e.setService<AudioSystem>(sys.get());
+    return sys;
 }
 
 std::vector<std::string> checkLibraries(const std::string& scenesDir) {

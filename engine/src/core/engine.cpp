@@ -60,6 +60,12 @@ const char* appEventName(AppEvent e) {
 }
 
 void Engine::appEvent(AppEvent e) {
+    std::lock_guard lock(frameMutex_);
+    appEventHere(e);
+    if (appHandler_) appHandler_(e);
+}
+
+void Engine::appEventHere(AppEvent e) {
     if (e == AppEvent::Background && background_) return;
     if (e == AppEvent::Foreground && !background_) return;
     if (trace_.enabled()) trace_.emit("app", {{"event", appEventName(e)}});

@@ -60,7 +60,7 @@ Vec3 flatDirection(const Vec3& v) {
     return l > 1e-6f ? f / l : Vec3(0.f);
 }
 double rounded(float v) {
-    return std::round(double(v) * 1000.0) / 1000.0;
+    return std::round(double(v) * 1000.0) / 1000.0 + 0.0;  // + 0.0: no "-0" in a trace
 }
 
 /// Where a walk or look heads: a fixed point, or an object (scene-file id, else name) followed as it moves.
@@ -197,7 +197,7 @@ public:
         const Vec3 dir = flatDirection(aim - p);
         const Vec3 fwd = flatDirection(body.forward());
         const Vec3 right = flatDirection(body.right());
-        const float pace = std::clamp(toGoal, 0.35f, 1.f);  // ease into the last unit
+        const float pace = std::clamp(toGoal / 0.5f, 0.5f, 1.f);  // ease into the last half unit
         e.input().setAxis("Horizontal", glm::dot(dir, right) * pace);
         e.input().setAxis("Vertical", glm::dot(dir, fwd) * pace);
         if (glm::length(dir) > 0.f) look_.drive(e, yawOf(fwd), 0.f, wrap180(yawOf(dir) - yawOf(fwd)), 0.f);

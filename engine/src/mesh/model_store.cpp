@@ -3,7 +3,6 @@
 
 #include "engine/assets/assets.h"
 #include "engine/mesh/model.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::mesh {
 
@@ -71,10 +70,10 @@ std::vector<std::string> checkModels(const std::string& scenesDir) {
     return problems;
 }
 
-void install(Runtime& rt) {
-    auto store = std::make_unique<ModelStore>(rt.files().dir());
-    rt.engine().setService<ModelStore>(store.get());
-    rt.adopt(std::move(store));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto store = std::make_unique<ModelStore>(s.scenesDir);
+    e.setService<ModelStore>(store.get());
+    return store;
 }
 
 }  // namespace engine::mesh

@@ -1,10 +1,10 @@
 #include "engine/nav/module.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::nav {
 namespace {
@@ -25,11 +25,11 @@ void registerTypes(Registry& reg) {
     reg.add<NavMeshAgent>("NavMeshAgent");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<NavSystem>(rt.engine());
-    rt.engine().setService<NavMesh>(&sys->mesh);
-    rt.engine().setService<PathQuery>(&sys->mesh);
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings&) {
+    auto sys = std::make_unique<NavSystem>(e);
+    e.setService<NavMesh>(&sys->mesh);
+    e.setService<PathQuery>(&sys->mesh);
+    return sys;
 }
 
 }  // namespace engine::nav

@@ -1,11 +1,11 @@
 #include "engine/physics/module.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/runtime/runtime.h"
 
 namespace engine::physics {
 namespace {
@@ -30,10 +30,10 @@ void registerTypes(Registry& reg) {
     reg.add<Rigidbody>("Rigidbody");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<PhysicsSystem>(rt.engine());
-    rt.engine().setService<PhysicsWorld>(&sys->world);
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings&) {
+    auto sys = std::make_unique<PhysicsSystem>(e);
+    e.setService<PhysicsWorld>(&sys->world);
+    return sys;
 }
 
 }  // namespace engine::physics

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/runtime.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 #include "gl_renderer.h"
@@ -127,10 +127,67 @@ const char* virtualButtonOf(SDL_Scancode s) {
 
 constexpr int kMouseFinger = 1 << 20;
 
+// GPU time of whole frames from the driver's timer queries (desktop GL 3.3, or GL ES with
+// EXT_disjoint_timer_query), read a few frames later so the CPU never waits for the GPU.
+class GpuTimer {
+public:
+    void init(bool gles) {
+        gles_ = gles;
+        on_ = gles ? epoxy_has_gl_extension("GL_EXT_disjoint_timer_query")
+                   : epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
+        if (on_) glGenQueries(kRing, queries_);
+    }
+    /// Frees the queries (while the context is still current).
+    void release() {
+        if (on_) glDeleteQueries(kRing, queries_);
+        on_ = false;
+    }
+    void begin() {
+        if (!on_) return;
+        // The oldest query of the ring is read (when it is done) and then reused for this frame.
+        if (pending_[next_]) read(next_);
+        glBeginQuery(kTimeElapsed, queries_[next_]);
+    }
+    void end() {
+        if (!on_) return;
+        glEndQuery(kTimeElapsed);
+        pending_[next_] = true;
+        next_ = (next_ + 1) % kRing;
+    }
+    /// Milliseconds of the latest measured frame; -1 without timer queries (or before the first).
+    double lastMs() const { return on_ ? last_ : -1; }
+
+private:
+    static constexpr int kRing = 4;
+    static constexpr GLenum kTimeElapsed = 0x88BF;  // GL_TIME_ELAPSED, GL_TIME_ELAPSED_EXT
+    void read(int i) {
+        GLint ready = 0;
+        glGetQueryObjectiv(queries_[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) glFinish();  // the ring ran ahead of a slow GPU: wait rather than lose the figure
+        GLuint64 ns = 0;
+        if (gles_)
+            glGetQueryObjectui64vEXT(queries_[i], GL_QUERY_RESULT, &ns);
+        else
+            glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &ns);
+        pending_[i] = false;
+        // A disjoint operation (a power-state change) makes the figure meaningless: keep the last one.
+        GLint disjoint = 0;
+        if (gles_) glGetIntegerv(0x8FBB /* GL_GPU_DISJOINT_EXT */, &disjoint);
+        // The first frames' figures are skipped: some drivers (Mesa's llvmpipe) time the first query
+        // from the context's start.
+        if (!disjoint && ++read_ > kRing) last_ = static_cast<double>(ns) * 1e-6;
+    }
+    bool on_ = false, gles_ = false;
+    GLuint queries_[kRing] = {};
+    bool pending_[kRing] = {};
+    int next_ = 0, read_ = 0;
+    double last_ = -1;
+};
+
 }  // namespace
 
 struct Display::Impl final : detail::FrameDrawer {
-    Runtime* rt = nullptr;
+    Engine* eng = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool gles = false;
@@ -140,6 +197,8 @@ struct Display::Impl final : detail::FrameDrawer {
     std::unique_ptr<detail::GlRenderer> renderer = std::make_unique<detail::GlRenderer>();
     detail::TouchControls controls;
     FrameStats lastStats;
+    GpuTimer gpu;
+    std::string overlay;
     bool closed = false;
     bool mouseLook = false;
     bool lastLocked = false;
@@ -156,18 +215,19 @@ struct Display::Impl final : detail::FrameDrawer {
 
     ~Impl() override {
         SDL_DelEventWatch(&Impl::watchAppEvents, this);
-        if (rt)
-            if (auto* sys = rt->engine().service<detail::RenderSystem>(); sys && sys->drawer() == this)
+        if (eng)
+            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
                 sys->setDrawer(nullptr);
         if (context) {
             renderer.reset();  // GL objects go while the context is current
+            gpu.release();
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
-    Engine& engine() { return rt->engine(); }
+    Engine& engine() { return *eng; }
 
     // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
     // repaint, then the retained UI.
@@ -185,6 +245,9 @@ struct Display::Impl final : detail::FrameDrawer {
 
     void drawFrame() override {
         renderer->beginFrame();
+        gpu.begin();
+        const Prefs* prefs = engine().service<Prefs>();
+        renderer->setPostEffects(!prefs || prefs->getInt(kPostEffectsPref, 1) != 0);
         Scene* s = engine().activeScene();
         renderer->drawScene(s, w, h);
         renderer->begin2D(w, h);
@@ -194,7 +257,16 @@ struct Display::Impl final : detail::FrameDrawer {
             controls.layout(shownControls(*s), w, h);
             drawControls();
         }
+        if (!overlay.empty()) {
+            const float size = std::max(14.f, float(h) / 45.f);
+            renderer->rect({4, 4, size * 0.55f * float(overlay.size()) + 12, size * 1.5f},
+                           Color{0, 0, 0, 0.6f});
+            renderer->text({10, 4, float(w), size * 1.5f}, {ui::TextRun{overlay, size}},
+                           ui::TextAlign::MiddleLeft, Color{1, 1, 0.6f, 1});
+        }
         renderer->end2D();
+        gpu.end();
+        renderer->stats().gpuMs = gpu.lastMs();
         lastStats = renderer->stats();
     }
 
@@ -252,23 +324,23 @@ struct Display::Impl final : detail::FrameDrawer {
 
     // The platform's lifecycle events are handled the moment SDL sees them, not when the queue is next
     // read: a phone may end the application soon after it went to the background. On Android this runs
-    // on the thread of the Java activity; the runtime waits for the frame in progress.
+    // on the thread of the Java activity; the engine waits for the frame in progress.
     static int SDLCALL watchAppEvents(void* self, SDL_Event* e) {
         auto* m = static_cast<Impl*>(self);
         switch (e->type) {
             case SDL_APP_WILLENTERBACKGROUND:
-                m->rt->appEvent(AppEvent::Background);
+                m->eng->appEvent(AppEvent::Background);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                m->rt->appEvent(AppEvent::Foreground);
+                m->eng->appEvent(AppEvent::Foreground);
                 break;
             case SDL_APP_LOWMEMORY:
-                m->rt->appEvent(AppEvent::LowMemory);
+                m->eng->appEvent(AppEvent::LowMemory);
                 break;
             case SDL_WINDOWEVENT:
                 // On the desktop a lost focus stands for the background.
-                if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) m->rt->appEvent(AppEvent::Background);
-                if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m->rt->appEvent(AppEvent::Foreground);
+                if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) m->eng->appEvent(AppEvent::Background);
+                if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m->eng->appEvent(AppEvent::Foreground);
                 break;
             default:
                 break;
@@ -293,7 +365,7 @@ struct Display::Impl final : detail::FrameDrawer {
         if (k.repeat) return;
         const SDL_Scancode s = k.keysym.scancode;
         held[s] = down;
-        if (down && s == SDL_SCANCODE_AC_BACK) rt->appEvent(AppEvent::Back);
+        if (down && s == SDL_SCANCODE_AC_BACK) eng->appEvent(AppEvent::Back);
         Input& in = engine().input();
         if (auto key = keyOf(s)) in.setKey(*key, down);
         if (const char* b = virtualButtonOf(s)) in.setButton(b, down);
@@ -428,7 +500,7 @@ struct Display::Impl final : detail::FrameDrawer {
 Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Display::~Display() = default;
 
-std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std::string* error) {
+std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::string* error) {
     auto fail = [&](const std::string& msg) -> std::unique_ptr<Display> {
         if (error) *error = msg;
         return nullptr;
@@ -446,7 +518,7 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     auto impl = std::make_unique<Impl>();
-    impl->rt = &rt;
+    impl->eng = &e;
     impl->offscreen = o.offscreen;
     impl->touchControlsOn = o.touchControls;
 
@@ -496,19 +568,21 @@ std::unique_ptr<Display> Display::open(Runtime& rt, const DisplayOptions& o, std
     if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
-    impl->renderer->setAssetDir(rt.files().dir());
+    impl->gpu.init(impl->gles);
+    auto* renderSystem = e.service<detail::RenderSystem>();
+    if (renderSystem) impl->renderer->setAssetDir(renderSystem->assetDir());
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.
         impl->w = std::max(o.width, 1);
         impl->h = std::max(o.height, 1);
-        rt.engine().setScreenSize(impl->w, impl->h);
+        e.setScreenSize(impl->w, impl->h);
         impl->updateSafeArea();
     }
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
-    if (auto* sys = rt.engine().service<detail::RenderSystem>()) sys->setDrawer(impl.get());
+    if (renderSystem) renderSystem->setDrawer(impl.get());
     SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
@@ -545,6 +619,9 @@ Image Display::capture() const {
 
 FrameStats Display::stats() const {
     return impl_->lastStats;
+}
+void Display::setOverlay(std::string text) {
+    impl_->overlay = std::move(text);
 }
 int Display::width() const {
     return impl_->w;

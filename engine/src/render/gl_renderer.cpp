@@ -434,6 +434,7 @@ struct GlRenderer::Impl {
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts2d.size() / 8));
         ++st.drawCalls;
+        st.triangles += static_cast<long>(verts2d.size() / 24);
         verts2d.clear();
     }
 
@@ -563,7 +564,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     const ViewState v = scene ? viewState(*scene) : ViewState{};
     const float blur = std::clamp(v.blur, 0.f, kMaxBlur);
     const float vignette = std::clamp(v.vignette, 0.f, 1.f);
-    const bool post = v.camera && (blur > 1e-3f || vignette > 1e-3f);
+    const bool post = postEffects_ && v.camera && (blur > 1e-3f || vignette > 1e-3f);
     stats_.postEffects = post;
 
     const SceneSettings defaults;
@@ -577,7 +578,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         m.historyValid = false;
     }
     // A cut to another camera starts the blur afresh, so the old view does not ghost into the new one.
-    if (v.camera != m.lastCamera || blur <= 1e-3f) m.historyValid = false;
+    if (v.camera != m.lastCamera || blur <= 1e-3f || !post) m.historyValid = false;
     m.lastCamera = v.camera;
 
     glBindFramebuffer(GL_FRAMEBUFFER, post ? m.scene.fbo : 0);
@@ -708,6 +709,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.meshes;
+            stats_.triangles += g.count / 3;
             return;
         }
         // A model's part: its material's colours (the renderer's emissive adds to the material's).
@@ -723,6 +725,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
                        reinterpret_cast<const void*>(std::size_t(part.firstIndex) * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
         if (it.part == 0) ++stats_.meshes;
+        stats_.triangles += static_cast<long>(part.indexCount / 3);
     };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Item& a, const Item& b) { return a.dist < b.dist; });
@@ -775,6 +778,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
                          m.partVerts.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.partVerts.size() / 9));
             ++stats_.drawCalls;
+            stats_.triangles += static_cast<long>(m.partVerts.size() / 27);
             stats_.particles += ps->particleCount();
         }
         glDepthMask(GL_TRUE);
@@ -800,6 +804,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, m.scene.tex);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
         m.accumIndex ^= 1;
         m.historyValid = true;
         source = next.tex;
@@ -811,6 +816,7 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, source);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
     glBindVertexArray(0);
 }
 

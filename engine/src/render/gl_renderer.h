@@ -48,6 +48,9 @@ public:
     Image readPixels(int width, int height) const;
 
     const FrameStats& stats() const { return stats_; }
+    FrameStats& stats() { return stats_; }
+    /// Whether the cameras' post passes (motion blur, vignette) are drawn at all.
+    void setPostEffects(bool on) { postEffects_ = on; }
     /// Call at the start of every frame: counters reset, old text textures go.
     void beginFrame();
 
@@ -55,6 +58,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    bool postEffects_ = true;
 };
 
 }  // namespace engine::render::detail

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/render/components.h"
-#include "engine/runtime/runtime.h"
 #include "render_system.h"
 
 namespace engine::render {
@@ -77,10 +77,10 @@ void registerTypes(Registry& reg) {
     reg.add<OnScreenControls>("OnScreenControls");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<detail::RenderSystem>(rt.engine());
-    rt.engine().setService<detail::RenderSystem>(sys.get());
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
+    auto sys = std::make_unique<detail::RenderSystem>(e, s.scenesDir);
+    e.setService<detail::RenderSystem>(sys.get());
+    return sys;
 }
 
 }  // namespace engine::render

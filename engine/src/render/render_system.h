@@ -21,7 +21,7 @@ public:
 
 class RenderSystem final : public System {
 public:
-    explicit RenderSystem(Engine& e) : engine_(e) {}
+    RenderSystem(Engine& e, std::string assetDir) : engine_(e), assetDir_(std::move(assetDir)) {}
 
     void sceneLoaded(Scene&) override;
     void animate(float dt, float unscaledDt) override;
@@ -32,9 +32,12 @@ public:
     /// Particle systems say they exist when they wake, so a frame visits them and not the whole scene.
     void track(ParticleSystem* p) { particles_.emplace_back(p); }
     FrameDrawer* drawer() const { return drawer_; }
+    /// The scenes folder the window reads images/ and fonts/ from.
+    const std::string& assetDir() const { return assetDir_; }
 
 private:
     Engine& engine_;
+    std::string assetDir_;
     FrameDrawer* drawer_ = nullptr;
     std::vector<Ref<ParticleSystem>> particles_;
     bool known_ = false;

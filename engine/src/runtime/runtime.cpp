@@ -68,26 +68,28 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
+    [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
+                                                   .headless = rt.options().headless};
 #if WF_HAS_MESH
-    mesh::install(rt);
+    rt.adopt(mesh::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_PHYSICS
-    physics::install(rt);
+    rt.adopt(physics::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_NAV
-    nav::install(rt);
+    rt.adopt(nav::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_ANIM
-    anim::install(rt);
+    rt.adopt(anim::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_AUDIO
-    audio::install(rt);
+    rt.adopt(audio::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_UI
-    ui::install(rt);
+    rt.adopt(ui::makeSystem(rt.engine(), settings));
 #endif
 #if WF_HAS_RENDER
-    render::install(rt);
+    rt.adopt(render::makeSystem(rt.engine(), settings));
 #endif
 }
 }  // namespace
@@ -113,6 +115,13 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_->setService<Runtime>(this);
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
+    engine_->setAppEventHandler([this](AppEvent e) {
+        if (e != AppEvent::Background) return;
+        const int before = prefs_->writes();
+        prefs_->save();
+        if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+        engine_->trace().flush();
+    });
     engine_->scenes().onSwitched([this](Scene&) {
         const int before = prefs_->writes();
         prefs_->save();
@@ -138,21 +147,11 @@ bool Runtime::start(const std::string& scene) {
 }
 
 void Runtime::frame(float dt) {
-    std::lock_guard lock(frameLock_);
+    std::lock_guard lock(engine_->frameMutex());
     engine_->frame(dt);
     const int before = prefs_->writes();
     prefs_->tick(engine_->time().unscaledTime);
     if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
-}
-
-void Runtime::appEvent(AppEvent e) {
-    std::lock_guard lock(frameLock_);
-    engine_->appEvent(e);
-    if (e != AppEvent::Background) return;
-    const int before = prefs_->writes();
-    prefs_->save();
-    if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
-    engine_->trace().flush();
 }
 
 void Runtime::shutdown() {

@@ -19,7 +19,7 @@ constexpr std::size_t kWidth = 120;
 // What a JSON value is in a scene file; it picks the key order and the layout.
 enum class Ctx {
     Generic,        // settings, library entries, overrides: "comment" first, the rest alphabetical
-    Fields,         // a component's "fields": alphabetical, filled onto lines
+    Fields,         // a component's "fields", an instance's "set": alphabetical, filled onto lines
     Component,      // "type", "enabled", "comment", fields alphabetical, "fields"
     Object,         // header keys, then "comment", "set", other keys, "components", "children"
     SceneRoot,      // "scene", "comment", "settings", other keys, "objects"
@@ -74,6 +74,7 @@ Ctx memberCtx(Ctx ctx, const std::string& key) {
     if (ctx == Ctx::Object && key == "children") return Ctx::ObjectList;
     if (ctx == Ctx::Object && key == "components") return Ctx::ComponentList;
     if (ctx == Ctx::Component && key == "fields") return Ctx::Fields;
+    if (ctx == Ctx::Object && key == "set") return Ctx::Fields;
     return Ctx::Generic;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -27,6 +28,168 @@ const std::set<std::string> kObjectKeys{"id",       "name",  "tag",        "acti
                                         "rotation", "scale", "components", "children", "comment"};
 const std::set<std::string> kComponentKeys{"type", "enabled", "fields", "comment"};
 
+// Header keys of an object that an instance or an override may set on a prefab's objects.
+const std::set<std::string> kHeaderKeys{"id", "name", "tag", "active", "position", "rotation", "scale"};
+
+// A key as one step of a JSON path ("/" and "~" escaped).
+std::string pointerStep(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Expands prefab instances into plain objects before a scene is built. An instance
+// ({"prefab": "NAME", ...}) becomes a copy of the object tree in prefabs/NAME.json with the instance's
+// header keys, its "set" overrides ("Child/Component.field" or "Child.position"), and its components and
+// children added after the prefab's own. Prefabs may hold instances of other prefabs.
+class PrefabExpander {
+public:
+    using Report =
+        std::function<void(const std::string& file, const std::string& path, const std::string& msg)>;
+    PrefabExpander(std::string dir, const Registry* reg, Report report)
+        : dir_(std::move(dir)), reg_(reg), report_(std::move(report)) {}
+
+    void expandObject(json& o, const std::string& file, const std::string& path) {
+        if (!o.is_object()) return;
+        if (auto it = o.find("children"); it != o.end() && it->is_array())
+            for (std::size_t i = 0; i < it->size(); ++i)
+                expandObject((*it)[i], file, path + "/children/" + std::to_string(i));
+        if (!o.contains("prefab")) return;
+        json instance = std::move(o);
+        o = json::object();
+        const json& ref = instance["prefab"];
+        if (!ref.is_string() || !plainName(ref.get<std::string>()))
+            return report_(file, path + "/prefab", "expected a prefab name (scenes/prefabs/NAME.json)");
+        const std::string name = ref.get<std::string>();
+        if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
+            std::string chain;
+            for (auto& n : stack_) chain += n + " -> ";
+            return report_(file, path + "/prefab", "prefab cycle: " + chain + name);
+        }
+        const json* tree = load(name);
+        if (!tree)
+            return report_(file, path + "/prefab",
+                           "unknown prefab '" + name + "' (no prefabs/" + name + ".json)");
+        o = *tree;
+        o.erase("id");
+        o.erase("comment");
+        stack_.push_back(name);
+        expandObject(o, prefabFile(name), "");
+        stack_.pop_back();
+        for (auto& [k, v] : instance.items()) {
+            if (k == "prefab" || k == "set" || k == "comment") continue;
+            if ((k == "components" || k == "children") && v.is_array() && o.contains(k) && o[k].is_array()) {
+                for (auto& x : v) o[k].push_back(x);
+                continue;
+            }
+            o[k] = v;  // header keys; anything else is reported by the build as an unknown key
+        }
+        if (auto it = instance.find("set"); it != instance.end()) {
+            if (!it->is_object()) return report_(file, path + "/set", "expected an object of overrides");
+            for (auto& [k, v] : it->items()) override(o, k, v, file, path + "/set/" + pointerStep(k));
+        }
+    }
+
+private:
+    static bool plainName(const std::string& n) {
+        return !n.empty() && n.find("..") == std::string::npos && n.find('\\') == std::string::npos &&
+               n.front() != '/';
+    }
+    std::string prefabFile(const std::string& name) const {
+        return (fs::path(dir_) / "prefabs" / (name + ".json")).string();
+    }
+
+    const json* load(const std::string& name) {
+        auto it = cache_.find(name);
+        if (it == cache_.end()) {
+            std::optional<json> tree;
+            const std::string file = prefabFile(name);
+            if (auto text = readTextFile(file)) {
+                std::string err;
+                tree = parseJsonText(*text, &err);
+                if (!tree)
+                    report_(file, "", err);
+                else if (!tree->is_object()) {
+                    report_(file, "", "a prefab file must be one object (a JSON object)");
+                    tree.reset();
+                }
+            }
+            it = cache_.emplace(name, std::move(tree)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+    static json* child(json& o, const std::string& name) {
+        if (auto it = o.find("children"); it != o.end() && it->is_array())
+            for (auto& c : *it)
+                if (c.is_object() && c.value("name", c.value("id", std::string())) == name) return &c;
+        return nullptr;
+    }
+
+    // One "set" entry: "A/B/Type.field" sets a field of the component Type of child B of child A (no
+    // child path: the instance itself); "A/B.position" sets a header key of child B.
+    void override(json& root, const std::string& key, const json& value, const std::string& file,
+                  const std::string& path) {
+        std::vector<std::string> steps;
+        for (std::size_t from = 0;;) {
+            const auto slash = key.find('/', from);
+            steps.push_back(key.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos) break;
+            from = slash + 1;
+        }
+        const std::string last = steps.back();
+        steps.pop_back();
+        const auto dot = last.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == last.size())
+            return report_(file, path, "an override is \"Child/Component.field\" or \"Child.position\"");
+        const std::string target = last.substr(0, dot), field = last.substr(dot + 1);
+        json* obj = &root;
+        for (const auto& step : steps) {
+            obj = child(*obj, step);
+            if (!obj) return report_(file, path, "the prefab has no child '" + step + "' here");
+        }
+        if (auto it = obj->find("components"); it != obj->end() && it->is_array())
+            for (auto& c : *it)
+                if (c.is_object() && c.value("type", std::string()) == target) {
+                    if (field != "enabled") {
+                        const TypeInfo* t = reg_ ? reg_->find(target) : nullptr;
+                        if (t && !t->field(field))
+                            return report_(file, path, "type '" + target + "' has no field '" + field + "'");
+                    }
+                    // Where the component has the field, or else where it keeps its fields.
+                    auto f = c.find("fields");
+                    if (f != c.end() && f->is_object() && (f->contains(field) || !c.contains(field)))
+                        (*f)[field] = value;
+                    else
+                        c[field] = value;
+                    return;
+                }
+        if (json* c = child(*obj, target)) {
+            if (!kHeaderKeys.count(field))
+                return report_(file, path,
+                               "'" + field +
+                                   "' is not a key of an object (id, name, tag, active, "
+                                   "position, rotation, scale)");
+            (*c)[field] = value;
+            return;
+        }
+        report_(file, path, "the prefab's object has no component or child '" + target + "'");
+    }
+
+    std::string dir_;
+    const Registry* reg_;
+    Report report_;
+    std::vector<std::string> stack_;
+    std::map<std::string, std::optional<json>> cache_;
+};
+
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
@@ -47,14 +210,22 @@ public:
     // `texts` resolves "@text:KEY"; with `strictTexts` (validating) a missing key is an issue, otherwise
     // it is logged and the key is shown.
     Build(std::string file, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
-          const TextTable* texts, bool strictTexts)
-        : file_(std::move(file)), reg_(reg), hooks_(hooks), texts_(texts), strictTexts_(strictTexts) {}
+          const TextTable* texts, bool strictTexts, std::string dir)
+        : file_(std::move(file)),
+          reg_(reg),
+          hooks_(hooks),
+          texts_(texts),
+          strictTexts_(strictTexts),
+          prefabs_(std::move(dir), reg,
+                   [this](const std::string& f, const std::string& p, const std::string& m) {
+                       issues.push_back({f, p, m});
+                   }) {}
 
     std::vector<SceneIssue> issues;
 
     void issue(const std::string& path, const std::string& msg) { issues.push_back({file_, path, msg}); }
 
-    bool begin(const json& root) {
+    bool begin(json& root) {
         root_ = &root;
         if (!root.is_object()) {
             issue("", "a scene file must be a JSON object");
@@ -70,7 +241,11 @@ public:
                 issue("/" + k, "unknown key '" + k + "' (expected scene, settings, objects)");
         if (root.contains("objects")) {
             int i = 0;
-            for (auto& o : root["objects"]) flatten(o, -1, "/objects/" + std::to_string(i++));
+            for (auto& o : root["objects"]) {
+                const std::string path = "/objects/" + std::to_string(i++);
+                prefabs_.expandObject(o, file_, path);
+                flatten(o, -1, path);
+            }
         }
         return true;
     }
@@ -318,6 +493,7 @@ private:
     const std::vector<SceneFiles::SettingsHook>* hooks_;
     const TextTable* texts_;
     bool strictTexts_;
+    PrefabExpander prefabs_;
     const json* root_ = nullptr;
     std::vector<PendingObject> flat_;
     std::vector<GameObject*> made_;
@@ -334,7 +510,8 @@ class FileBuilder : public SceneBuilder {
 public:
     FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
                 const TextTable* texts)
-        : path_(std::move(path)), build_(path_, reg, hooks, texts, false) {}
+        : path_(std::move(path)),
+          build_(path_, reg, hooks, texts, false, fs::path(path_).parent_path().string()) {}
 
     std::optional<float> step(Scene& into, bool all) override {
         do {
@@ -477,7 +654,7 @@ bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIs
         if (issues) issues->push_back({pathOf(name), "", err});
         return false;
     }
-    Build b(pathOf(name), registry_, &hooks_, &texts(), false);
+    Build b(pathOf(name), registry_, &hooks_, &texts(), false, dir_);
     if (b.begin(*j)) {
         b.createObjects(into, 0, b.objectCount());
         b.finish(into);
@@ -492,7 +669,7 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
     std::string err;
     auto j = parseJsonText(*text, &err);
     if (!j) return {{file, "", err}};
-    Build b(file, registry_, nullptr, &texts(), true);
+    Build b(file, registry_, nullptr, &texts(), true, fs::path(file).parent_path().string());
     Scene scratch(nullptr, fs::path(file).stem().string(), -1);
     if (b.begin(*j)) {
         b.createObjects(scratch, 0, b.objectCount());
@@ -507,15 +684,15 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     // The text tables: English, and each translation beside it.
     TextTable english;
     english.load(dir_, "en", &all);
-    for (const auto& name : assets::list((fs::path(dir_) / "text").string())) {
-        const fs::path file = fs::path(dir_) / "text" / name;
-        if (file.extension() == ".json" && file.stem() != "en") {
-            std::vector<SceneIssue> issues;
-            TextTable t;
-            t.load(dir_, file.stem().string(), &issues);
-            for (auto& i : issues)
-                if (i.file == file.string()) all.push_back(i);
-        }
+    const fs::path textDir = fs::path(dir_) / "text";
+    for (const auto& name : assets::list(textDir.string())) {
+        const fs::path p = textDir / name;
+        if (p.extension() != ".json" || p.stem() == "en") continue;
+        std::vector<SceneIssue> issues;
+        TextTable t;
+        t.load(dir_, p.stem().string(), &issues);
+        for (auto& i : issues)
+            if (i.file == p.string()) all.push_back(i);
     }
     std::vector<fs::path> files;
     for (const auto& name : assets::list(dir_)) {
@@ -538,6 +715,32 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
         stems.insert(f.stem().string());
         auto issues = validate(f.string());
         all.insert(all.end(), issues.begin(), issues.end());
+    }
+    // Each prefab alone, as a scene of one object; its problems name the prefab file and its own paths.
+    std::vector<fs::path> prefabs;
+    for (const auto& name : assets::list((fs::path(dir_) / "prefabs").string()))
+        if (fs::path(name).extension() == ".json") prefabs.push_back(fs::path(dir_) / "prefabs" / name);
+    for (auto& f : prefabs) {
+        auto text = readTextFile(f.string());
+        std::string err;
+        auto j = text ? parseJsonText(*text, &err) : std::nullopt;
+        if (!j) {
+            all.push_back({f.string(), "", text ? err : "cannot open the file"});
+            continue;
+        }
+        json root = {{"objects", json::array({*j})}};
+        root["objects"][0].erase("comment");
+        Build b(f.string(), registry_, nullptr, &texts(), true, dir_);
+        Scene scratch(nullptr, f.stem().string(), -1);
+        if (b.begin(root)) {
+            b.createObjects(scratch, 0, b.objectCount());
+            b.finish(scratch);
+        }
+        for (auto issue : b.issues) {
+            if (issue.file == f.string() && issue.path.rfind("/objects/0", 0) == 0)
+                issue.path = issue.path.substr(10);
+            all.push_back(issue);
+        }
     }
     int i = 0;
     for (auto& name : build) {

@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "engine/runtime/runtime.h"
 #include "engine/ui/components.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/layout.h"
@@ -82,11 +81,11 @@ void registerTypes(Registry& reg) {
     reg.add<VirtualButton>("VirtualButton");
 }
 
-void install(Runtime& rt) {
-    auto sys = std::make_unique<UiSystem>(rt.engine());
-    rt.engine().setService<Ui>(&sys->ui);
-    rt.engine().setService<Gui>(&sys->gui);
-    rt.adopt(std::move(sys));
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings&) {
+    auto sys = std::make_unique<UiSystem>(e);
+    e.setService<Ui>(&sys->ui);
+    e.setService<Gui>(&sys->gui);
+    return sys;
 }
 
 }  // namespace engine::ui

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/core/scene.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/components.h"
 #include "engine/render/display.h"
 #include "engine/ui/components.h"
@@ -97,7 +98,7 @@ protected:
         o.width = kW;
         o.height = kH;
         o.offscreen = true;
-        display = engine::render::Display::open(world->runtime(), o, &err);
+        display = engine::render::Display::open(world->runtime().engine(), o, &err);
         ASSERT_TRUE(display) << err;
         ASSERT_TRUE(world->load("frame"));
         auto& s = world->scene();
@@ -274,6 +275,49 @@ TEST_F(RenderImage, MotionBlurKeepsPartOfThePreviousFrame) {
     // Switched off: the next frame is the scene alone.
     blur().blurAmount = 0;
     expectColorNear(frame().pixel(kW / 2, kH / 2), fog, 2.f / 255, "no blur");
+}
+
+// The post-effects preference: off, the cameras' vignette and blur are not drawn (two passes fewer, the
+// corners as bright as without them); on again, they are back.
+TEST_F(RenderImage, ThePostEffectsPreferenceLeavesTheBlurAndTheVignetteOut) {
+    engine::Prefs& prefs = world->runtime().prefs();
+    const Image plain = frame();
+    vignette().intensity = 0.8f;
+    blur().blurAmount = 0.5f;
+    frame();
+    ASSERT_TRUE(display->stats().postEffects);
+    const int withPasses = display->stats().drawCalls;
+    auto corners = [](const Image& img) {
+        return meanLuma(img, 0, 0, 12, 12) + meanLuma(img, kW - 12, kH - 12, 12, 12);
+    };
+    prefs.setInt(engine::render::kPostEffectsPref, 0);
+    const Image off = frame();
+    EXPECT_FALSE(display->stats().postEffects);
+    EXPECT_EQ(display->stats().drawCalls, withPasses - 2);
+    EXPECT_NEAR(corners(off), corners(plain), 0.02f);
+    prefs.setInt(engine::render::kPostEffectsPref, 1);
+    const Image on = frame();
+    EXPECT_TRUE(display->stats().postEffects);
+    EXPECT_LT(corners(on), corners(plain) * 0.4f);
+}
+
+// The frame figures: triangles of what was drawn, the GPU time where the driver measures it, and the
+// overlay line drawn in the top-left corner only while it is set.
+TEST_F(RenderImage, FrameFiguresAndTheirOverlay) {
+    const Image before = frame();
+    const engine::render::FrameStats st = display->stats();
+    EXPECT_GE(st.triangles, 12L * st.meshes) << "a box is 12 triangles";
+    for (int i = 0; i < 5; ++i) frame();
+    const double gpu = display->stats().gpuMs;
+    EXPECT_TRUE(gpu == -1 || gpu >= 0) << gpu;
+    display->setOverlay("CPU 1.00 ms, GPU 1.00 ms, 49 draw calls");
+    const Image shown = frame();
+    EXPECT_GT(display->stats().drawCalls, st.drawCalls);
+    EXPECT_GT(brightPixels(shown, 0, 0, kW / 2, 30, 0.85f),
+              brightPixels(before, 0, 0, kW / 2, 30, 0.85f) + 50);
+    display->setOverlay("");
+    const Image gone = frame();
+    EXPECT_EQ(brightPixels(gone, 0, 0, kW / 2, 30, 0.85f), brightPixels(before, 0, 0, kW / 2, 30, 0.85f));
 }
 
 TEST_F(RenderImage, LoadingScreenWithBarAndPercentage) {

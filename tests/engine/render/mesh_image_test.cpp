@@ -46,7 +46,7 @@ TEST(MeshImage, TheBedShowsItsMaterialsAndTheBlanketsCheck) {
     testing_support::World world(testing_support::WorldOptions{.scenesDir = dir.path()});
     std::string err;
     auto display =
-        render::Display::open(world.runtime(), {.width = kW, .height = kH, .offscreen = true}, &err);
+        render::Display::open(world.runtime().engine(), {.width = kW, .height = kH, .offscreen = true}, &err);
     ASSERT_TRUE(display) << err;
     Scene& s = world.emptyScene("ward");
     s.settings().ambient = {1, 1, 1, 1};

@@ -24,7 +24,7 @@ TEST(Screen, TheSafeAreaIsTheWindowInsideTheDisplaysUsableBounds) {
         // window's left 40 and top 20 pixels out (as a system bar would), found from where SDL put it.
         SDL_SetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS, c.cut ? "" : c.usable);
         std::string err;
-        auto d = engine::render::Display::open(world.runtime(),
+        auto d = engine::render::Display::open(world.engine(),
                                                {.width = 320, .height = 180, .offscreen = true}, &err);
         ASSERT_TRUE(d) << err;
         if (std::getenv("WF_GL") && std::string(std::getenv("WF_GL")) == "gles") {
@@ -39,7 +39,7 @@ TEST(Screen, TheSafeAreaIsTheWindowInsideTheDisplaysUsableBounds) {
             const std::string hint = std::to_string(x + 40) + "," + std::to_string(y + 20) + ",100000,100000";
             SDL_SetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS, hint.c_str());
             d.reset();
-            d = engine::render::Display::open(world.runtime(),
+            d = engine::render::Display::open(world.engine(),
                                               {.width = 320, .height = 180, .offscreen = true}, &err);
             ASSERT_TRUE(d) << err;
             a = world.engine().safeArea();

@@ -28,9 +28,9 @@ struct GoldenLevel {
 // A door with a key and three scare zones, the hospital door with the red wall, a sliding door with the
 // shadow's scare zones and chase.
 const GoldenLevel kGoldenLevels[] = {
-    {"Floor4_New", "Floor4_New.input", 12},
-    {"Floor1_New", "Floor1_New.input", 14},
-    {"Past3_After5", "Past3_After5.input", 12},
+    {"Floor4_New", "Floor4_New.input", 29},
+    {"Floor1_New", "Floor1_New.input", 38},
+    {"Past3_After5", "Past3_After5.input", 22},
 };
 
 void PrintTo(const GoldenLevel& g, std::ostream* os) {

@@ -29,7 +29,9 @@ bool has(const std::string& line, const std::string& fragment) {
 }
 
 TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysAndTheCageToTheBasement) {
-    const Lines trace = runScript("Floor2", "Floor2.input", 14);
+    // Walked back out of the police post, the player comes through the radio's zone again, whose caption
+    // went on the first visit: no error line.
+    const Lines trace = runScript("Floor2", "Floor2.input", 41);
     const Lines inOrder = {
         R"("ev":"story.start","object":"FloorCaptions")",
         R"("ev":"object.active","name":"Line0","active":true)",

@@ -40,7 +40,7 @@ struct ForestRun {
 const ForestRun kForestRuns[] = {
     {"Past2",
      "Past2.input",
-     32,
+     61,
      {"Past2", "Past2_After"},
      {
          R"("ev":"object.active","name":"SelectPanel","active":false)",
@@ -66,7 +66,7 @@ const ForestRun kForestRuns[] = {
      false},
     {"Past2_After",
      "Past2_After.input",
-     250,
+     259,
      {"Past2_After", "Past2_After2"},
      {
          R"("ev":"object.active","name":"panel1","active":true)",
@@ -92,7 +92,7 @@ const ForestRun kForestRuns[] = {
      true},
     {"Past2_After2",
      "Past2_After2.input",
-     12,
+     27,
      {"Past2_After2", "Floor1_New"},
      {
          R"("ev":"object.active","name":"dawnCaption","active":true)",

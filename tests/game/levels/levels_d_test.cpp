@@ -26,7 +26,7 @@ struct LevelDRun {
 const LevelDRun kRuns[] = {
     {"Floor1_After",
      "Floor1_After.input",
-     12,
+     23,
      {"Floor1_After", "OutSide"},
      {
          R"("ev":"object.active","name":"ArrivalCaption","active":true)",
@@ -46,7 +46,7 @@ const LevelDRun kRuns[] = {
      }},
     {"Floor1",
      "Floor1.input",
-     10,
+     27,
      {"Floor1", "Main"},
      {
          R"("ev":"component.enabled","name":"Player","type":"FirstPersonController","enabled":false)",
@@ -65,14 +65,14 @@ const LevelDRun kRuns[] = {
      }},
     {"Floor2_After",
      "Floor2_After.input",
-     12,
+     28,
      {"Floor2_After", "Floor1_After"},
      {
          R"("ev":"object.active","name":"ChapterCaption","active":true)",
+         R"("ev":"object.destroyed","name":"ChapterCaption")",
          R"("ev":"object.active","name":"Reader","active":true)",
          R"("ev":"object.active","name":"Page1","active":true)",
          R"("ev":"object.active","name":"Page2","active":true)",
-         R"("ev":"object.destroyed","name":"ChapterCaption")",
          R"("ev":"object.active","name":"Reader","active":false)",
          R"("ev":"object.active","name":"Runner","active":true)",
          R"("ev":"animator.state","object":"Runner","state":"dissapear")",

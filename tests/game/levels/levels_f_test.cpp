@@ -21,12 +21,73 @@ struct LevelFRun {
     Lines loaded;
     /// Trace fragments that must appear in this order.
     Lines events;
+    /// The one error line the route may log ("" for none; see levels_fixture::expectPlayedClean).
+    std::string allowedError = "";
 };
 
 const LevelFRun kRuns[] = {
+    {"MainTitle_Hospital",
+     "MainTitle_Hospital.input",
+     4,
+     {"MainTitle_Hospital", "Main"},
+     {
+         R"("ev":"ui.click","id":"play")",
+         R"("ev":"scene.request","name":"Main")",
+     }},
+    {"Floor4_New",
+     "Floor4_New_ToPast3.input",
+     20,
+     {"Floor4_New", "Past3"},
+     {
+         R"("ev":"object.active","name":"EndDoorHint","active":true)",
+         R"("ev":"walk.arrive","target":"endDoorExit")",
+         R"("ev":"scene.request","name":"Past3")",
+     }},
+    {"Past3_After6",
+     "Past3_After6_Boat.input",
+     52,
+     {"Past3_After6", "Past3_After6_5"},
+     {
+         R"("ev":"story.end","object":"LakeShoreZone")",
+         R"("ev":"object.active","name":"Hound","active":true)",
+         R"("ev":"object.active","name":"BoatHint","active":true)",
+         R"("ev":"scene.request","name":"Past3_After6_5")",
+     }},
+    // The deaths the whole-game runs play once each: the death fade, Try again, the game-over display.
+    {"Floor3",
+     "Floor3_Caught.input",
+     16,
+     {"Floor3", "Floor3"},
+     {
+         R"("ev":"object.active","name":"CaveMonster","active":true)",
+         R"("ev":"clip.play","object":"DeathFadePanel","clip":"FadeOut_caveD")",
+         R"("ev":"camera.view","camera":"KillCamera")",
+         R"("ev":"clip.event","object":"DeathFadePanel","clip":"FadeOut_caveD","function":"ReloadScene")",
+     }},
+    {"Past_After",
+     "Past_After_Caught.input",
+     18,
+     {"Past_After", "Past_After"},
+     {
+         R"("ev":"object.active","name":"YingHua","active":true)",
+         R"("ev":"camera.view","camera":"MaskCamera")",
+         R"("ev":"object.active","name":"TryAgain","active":true)",
+         R"("ev":"ui.click","id":"tryAgain")",
+     }},
+    {"Past3_After4",
+     "Past3_After4_Caught.input",
+     18,
+     {"Past3_After4", "Past3_After4"},
+     {
+         R"("ev":"object.active","name":"Shadow","active":true)",
+         R"("ev":"object.active","name":"GameOver","active":true)",
+         R"("ev":"camera.view","camera":"KillCamera")",
+         R"("ev":"input","verb":"key","arg":"space")",
+         R"("ev":"clip.event","object":"FadePanel","clip":"FadeOut_D4","function":"LoadScene")",
+     }},
     {"Floor1_After",
      "Floor1_After_ToFloor2.input",
-     4,
+     8,
      {"Floor1_After", "Floor2_After"},
      {
          R"("ev":"object.active","name":"UpHint","active":true)",
@@ -37,7 +98,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Main",
      "Main_ToFloor1.input",
-     4,
+     11,
      {"Main", "Floor1"},
      {
          R"("ev":"object.active","name":"FloorPanel","active":true)",
@@ -47,7 +108,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Main",
      "Main.input",
-     52,
+     60,
      {"Main", "Floor4_New"},
      {
          R"("ev":"object.active","name":"FirstPersonCharacter","active":false)",
@@ -76,7 +137,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor1",
      "Floor1_Story.input",
-     75,
+     78,
      {"Floor1", "Floor2"},
      {
          R"("ev":"story.start","object":"FloorStory")",
@@ -97,7 +158,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor3",
      "Floor3_Girl.input",
-     252,
+     254,
      {"Floor3", "Past"},
      {
          R"("ev":"object.active","name":"GirlHint","active":true)",
@@ -128,7 +189,7 @@ const LevelFRun kRuns[] = {
      }},
     {"OutSide",
      "OutSide_Boy.input",
-     170,
+     182,
      {"OutSide", "OutSide2"},
      {
          R"("ev":"object.active","name":"BoyHint","active":true)",
@@ -163,7 +224,7 @@ const LevelFRun kRuns[] = {
      }},
     {"Floor2_After",
      "Floor2_After_Revolver.input",
-     16,
+     33,
      {"Floor2_After", "Floor1_After"},
      {
          R"("ev":"object.active","name":"LockerHint","active":true)",
@@ -187,10 +248,9 @@ class LevelFScripts : public ::testing::TestWithParam<LevelFRun> {};
 
 TEST_P(LevelFScripts, PlaysItsRouteFromItsStartToTheNextLevel) {
     const LevelFRun& run = GetParam();
-    const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds);
+    const Lines trace = levels_fixture::playScript(run.scene, run.input, run.seconds, run.allowedError);
     EXPECT_EQ(levels_fixture::loadedScenes(trace), run.loaded);
     levels_fixture::expectInOrder(trace, run.events);
-    EXPECT_EQ(levels_fixture::errorLines(trace), Lines{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, LevelFScripts, ::testing::ValuesIn(kRuns), [](const auto& info) {

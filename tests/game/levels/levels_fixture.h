@@ -34,10 +34,31 @@ inline Lines loadedScenes(const Lines& trace) {
     return out;
 }
 
-/// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines. With
-/// `dataPack` the game's data is read from that pack instead of the scenes folder.
+/// The error lines of a trace.
+inline Lines errorLines(const Lines& trace) {
+    Lines out;
+    for (const std::string& l : trace)
+        if (l.find("\"level\":\"error\"") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+/// A level script fails on a walk or look that got stuck and on any error line but one holding
+/// `allowedError` (a known fault of the level's data, "" for none).
+inline void expectPlayedClean(const std::string& input, const Lines& trace,
+                              const std::string& allowedError = "") {
+    for (const std::string& l : trace) {
+        EXPECT_EQ(l.find("\"ev\":\"walk.stuck\""), std::string::npos) << input << ": " << l;
+        EXPECT_EQ(l.find("\"ev\":\"look.stuck\""), std::string::npos) << input << ": " << l;
+    }
+    for (const std::string& l : errorLines(trace))
+        EXPECT_TRUE(!allowedError.empty() && l.find(allowedError) != std::string::npos) << input << ": " << l;
+}
+
+/// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines. The
+/// run is expected clean (expectPlayedClean). With `dataPack` the game's data is read from that pack
+/// instead of the scenes folder.
 inline Lines playScript(const std::string& scene, const std::string& input, double seconds,
-                        const std::string& dataPack = "") {
+                        const std::string& allowedError = "", const std::string& dataPack = "") {
     testing_support::TempDir dir;
     engine::RuntimeOptions o;
     o.scenesDir = scenesDir();
@@ -57,6 +78,7 @@ inline Lines playScript(const std::string& scene, const std::string& input, doub
     std::ifstream in(o.tracePath);
     Lines lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
+    expectPlayedClean(input, lines, allowedError);
     return lines;
 }
 
@@ -68,14 +90,6 @@ inline void expectInOrder(const Lines& trace, const Lines& events) {
         EXPECT_LT(at, trace.size()) << "missing, or out of order: " << ev;
         if (at == trace.size()) return;
     }
-}
-
-/// The error lines of a trace.
-inline Lines errorLines(const Lines& trace) {
-    Lines out;
-    for (const std::string& l : trace)
-        if (l.find("\"level\":\"error\"") != std::string::npos) out.push_back(l);
-    return out;
 }
 
 /// A whole runtime on the real scenes folder, stepped in process.

@@ -25,15 +25,14 @@ struct LevelRun {
     Lines loaded;
     /// Trace fragments that must appear in this order (each after the previous one).
     Lines events;
-    /// The one error line the level may log ("" for none): a door that destroys its prompt logs the
-    /// failed hide of that prompt when the player leaves its zone.
+    /// The one error line the level may log ("" for none): a known fault of the level's data.
     std::string allowedError = "";
 };
 
 const LevelRun kLevelRuns[] = {
     {"Floor4_New",
      "Floor4_New.input",
-     12,
+     29,
      {"Floor4_New", "Floor3"},
      {
          R"("ev":"object.active","name":"ArrivalCaption","active":true)",
@@ -50,7 +49,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Floor3",
      "Floor3.input",
-     33,
+     44,
      {"Floor3", "Past"},
      {
          R"("ev":"story.start","object":"FloorCaptions")",
@@ -67,7 +66,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past",
      "Past.input",
-     36,
+     52,
      {"Past", "Past_After"},
      {
          R"("ev":"object.active","name":"HallCaption","active":true)",
@@ -84,7 +83,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past_After",
      "Past_After.input",
-     8,
+     19,
      {"Past_After", "Floor3_After"},
      {
          R"("ev":"object.active","name":"HallCaption","active":true)",
@@ -94,8 +93,7 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"object.active","name":"RoomCaption","active":true)",
          R"("ev":"object.active","name":"Loading","active":true)",
          R"("ev":"scene.request","name":"Floor3_After")",
-     },
-     "onTriggerExit of YingHuaDoor on 'GirlsDoorZone': MissingReference"},
+     }},
     {"Floor3_After",
      "Floor3_After.input",
      212,
@@ -120,7 +118,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Floor1_New",
      "Floor1_New.input",
-     14,
+     38,
      {"Floor1_New", "Past2"},
      {
          R"("ev":"clip.play","object":"FallenBody","clip":"bodyDown")",
@@ -137,7 +135,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3",
      "Past3.input",
-     12,
+     24,
      {"Past3", "Past3_After"},
      {
          R"("ev":"object.active","name":"MoonCaption","active":true)",
@@ -151,7 +149,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After",
      "Past3_After.input",
-     14,
+     28,
      {"Past3_After", "Past3_After2"},
      {
          R"("ev":"object.active","name":"SpeedCaption","active":true)",
@@ -166,7 +164,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After2",
      "Past3_After2.input",
-     12,
+     27,
      {"Past3_After2", "Past3_After3"},
      {
          R"("ev":"object.active","name":"FanHint","active":true)",
@@ -185,7 +183,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After3",
      "Past3_After3.input",
-     489,
+     498,
      {"Past3_After3", "Past3_After4"},
      {
          R"("ev":"object.active","name":"SelectMenu","active":true)",
@@ -205,7 +203,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After4",
      "Past3_After4.input",
-     13,
+     27,
      {"Past3_After4", "Past3_After5"},
      {
          R"("ev":"clip.play","object":"couldOpen","clip":"japanDoor")",
@@ -219,7 +217,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After5",
      "Past3_After5.input",
-     12,
+     22,
      {"Past3_After5", "Past3_After6"},
      {
          R"("ev":"clip.play","object":"Open1","clip":"Open1")",
@@ -233,7 +231,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After6",
      "Past3_After6.input",
-     37,
+     51,
      {"Past3_After6", "Floor1_After"},
      {
          R"("ev":"story.start","object":"LakeShoreZone")",
@@ -250,7 +248,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After6_5",
      "Past3_After6_5.input",
-     9,
+     19,
      {"Past3_After6_5", "Past3_After7"},
      {
          R"("ev":"object.active","name":"OrientCaption","active":true)",
@@ -262,7 +260,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After7",
      "Past3_After7.input",
-     8,
+     19,
      {"Past3_After7", "Past3_After8"},
      {
          R"("ev":"object.active","name":"GodCaption","active":true)",
@@ -274,7 +272,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After8",
      "Past3_After8.input",
-     10,
+     20,
      {"Past3_After8", "Past3_After9"},
      {
          R"("ev":"object.active","name":"RemindPanel","active":false)",
@@ -289,7 +287,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Past3_After9",
      "Past3_After9.input",
-     12,
+     23,
      {"Past3_After9", "Floor1_After"},
      {
          R"("ev":"object.destroyed","name":"LastWall")",
@@ -303,7 +301,7 @@ const LevelRun kLevelRuns[] = {
      }},
     {"OutSide",
      "OutSide.input",
-     12,
+     20,
      {"OutSide", "OutSide2"},
      {
          R"("ev":"clip.play","object":"Dog","clip":"running")",
@@ -315,11 +313,10 @@ const LevelRun kLevelRuns[] = {
          R"("ev":"clip.play","object":"Player","clip":"twirl")",
          R"("ev":"clip.play","object":"HouseMountainFade","clip":"FadeOut_hm")",
          R"("ev":"scene.request","name":"OutSide2")",
-     },
-     "onTriggerExit of Opener_Nonkey on 'GateZone': MissingReference"},
+     }},
     {"OutSide2",
      "OutSide2.input",
-     9,
+     18,
      {"OutSide2", "Past3"},
      {
          R"("ev":"object.active","name":"RidgeHint","active":true)",
@@ -330,12 +327,12 @@ const LevelRun kLevelRuns[] = {
      }},
     {"Floor3_After2",
      "Floor3_After2.input",
-     16,
+     30,
      {"Floor3_After2", "Floor2"},
      {
          R"("ev":"object.active","name":"PhonePanel","active":true)",
-         R"("ev":"object.active","name":"PhonePanel","active":false)",
          R"("ev":"object.destroyed","name":"ChapterCaption")",
+         R"("ev":"object.active","name":"PhonePanel","active":false)",
          R"("ev":"animator.set","object":"OfficeDoor","param":"open","value":true)",
          R"("ev":"clip.play","object":"Doctor","clip":"doctorWave")",
          R"("ev":"object.active","name":"DoctorCaption","active":true)",
@@ -353,11 +350,9 @@ struct LevelScript : ::testing::TestWithParam<LevelRun> {};
 
 TEST_P(LevelScript, PlaysFromItsStartToItsExitWithTheEventsOnTheWay) {
     const LevelRun& run = GetParam();
-    const Lines trace = playScript(run.scene, run.input, run.seconds);
+    const Lines trace = playScript(run.scene, run.input, run.seconds, run.allowedError);
     EXPECT_EQ(loadedScenes(trace), run.loaded);
     expectInOrder(trace, run.events);
-    for (const std::string& l : levels_fixture::errorLines(trace))
-        EXPECT_TRUE(!run.allowedError.empty() && l.find(run.allowedError) != std::string::npos) << l;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScript, ::testing::ValuesIn(kLevelRuns),

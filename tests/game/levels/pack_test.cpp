@@ -13,8 +13,8 @@ TEST(DataPack, ALevelPlaysFromThePackAsFromTheFolder) {
     ASSERT_TRUE(sum) << err;
     EXPECT_FALSE(engine::assets::isFile(pack + "/Floor4_New.input")) << "input scripts stay out of the pack";
 
-    const auto fromFolder = levels_fixture::playScript("Floor4_New", "Floor4_New.input", 12);
-    const auto fromPack = levels_fixture::playScript("Floor4_New", "Floor4_New.input", 12, pack);
+    const auto fromFolder = levels_fixture::playScript("Floor4_New", "Floor4_New.input", 28);
+    const auto fromPack = levels_fixture::playScript("Floor4_New", "Floor4_New.input", 28, "", pack);
     EXPECT_TRUE(engine::assets::inPack(pack + "/Floor4_New.json"));
     EXPECT_EQ(levels_fixture::loadedScenes(fromPack), (levels_fixture::Lines{"Floor4_New", "Floor3"}));
     EXPECT_TRUE(levels_fixture::errorLines(fromPack).empty());

@@ -124,10 +124,11 @@ TEST_F(ScareZones, ACaptionGoesAtTheFirstEntrysTimeEvenWhenEnteredTwice) {
         const double gone = until([&] { return !alive(ref); }, c.life + 1);
         EXPECT_NEAR(gone - first, c.life, 2 * kFrame);
 
-        // Later entries find no caption: nothing is shown and nothing crashes.
+        // Later entries find no caption: nothing is shown, nothing crashes and no error line is logged.
         leave();
         enter(z);
         EXPECT_FALSE(alive(ref));
+        EXPECT_EQ(world.errors(), 0);
     }
 }
 
@@ -219,6 +220,7 @@ TEST_F(ScareZones, SpheresHoldTheirLevelsFromTheFirstFrameAndFollowThePlayerInAn
             EXPECT_EQ(soundPlays("zone"), playsBefore);
         }
         leave();
+        EXPECT_EQ(world.errors(), 0) << "the caption already gone is skipped";
     }
 }
 

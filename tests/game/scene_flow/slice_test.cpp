@@ -93,6 +93,7 @@ TEST_F(Slice, TheHeadlessRunOfTheSliceScriptTracesEverySceneSwitch) {
         engine::HeadlessOptions h;
         h.scene = "MainTitle_Hospital";
         h.inputPath = scenesDir() + "/slice.input";
+        h.seconds = 30;  // the script walks and quits on its own
         ASSERT_EQ(engine::runHeadless(rt, h), 0);
     }
     std::ifstream in(o.tracePath);

@@ -37,7 +37,7 @@ struct SliceByTouch : ::testing::Test {
         o.height = kH;
         o.offscreen = true;
         std::string err;
-        display = engine::render::Display::open(world->runtime(), o, &err);
+        display = engine::render::Display::open(world->runtime().engine(), o, &err);
         ASSERT_TRUE(display) << err;
     }
     void TearDown() override {

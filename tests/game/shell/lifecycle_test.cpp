@@ -68,7 +68,8 @@ struct Lifecycle : ::testing::Test {
         o.headless = false;
         rt = std::make_unique<engine::Runtime>(o);
         std::string err;
-        display = engine::render::Display::open(*rt, {.width = 320, .height = 180, .offscreen = true}, &err);
+        display = engine::render::Display::open(rt->engine(),
+                                                {.width = 320, .height = 180, .offscreen = true}, &err);
         ASSERT_TRUE(display) << err;
         ASSERT_TRUE(rt->start(scene));
     }

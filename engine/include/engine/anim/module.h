@@ -12,7 +12,6 @@
 
 namespace engine {
 class Registry;
-class Runtime;
 
 /// Advances every Animation and Animator of the active scene in the animation phase; holds the clip and
 /// controller libraries (the Engine service components find them through).
@@ -41,7 +40,8 @@ private:
 
 namespace anim {
 void registerTypes(Registry& reg);
-void install(Runtime& rt);
+/// Makes the animation system with the libraries of `s.scenesDir` read; sets the AnimSystem service.
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 /// Every problem of a scenes folder's clip and animator libraries (file: JSON path: what is wrong),
 /// including state clips missing from the clip library. For `wardfive validate`.
 std::vector<std::string> checkLibraries(const std::string& scenesDir);

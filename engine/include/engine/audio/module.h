@@ -15,7 +15,6 @@
 
 namespace engine {
 class Registry;
-class Runtime;
 
 namespace audio_detail {
 class Backend;
@@ -73,7 +72,9 @@ private:
 
 namespace audio {
 void registerTypes(Registry& reg);
-void install(Runtime& rt);
+/// Makes the audio system (SDL_mixer unless `s.headless`) with the sound library of `s.scenesDir` read;
+/// sets the AudioSystem service.
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 /// Every problem of a scenes folder's sound library (file: JSON path: what is wrong). For `wardfive
 /// validate`.
 std::vector<std::string> checkLibraries(const std::string& scenesDir);

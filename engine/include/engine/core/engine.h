@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -68,6 +69,15 @@ public:
     virtual void appEvent(AppEvent) {}
 };
 
+/// What the runtime tells each module when it makes the module's system (`makeSystem(Engine&, const
+/// ModuleSettings&)` in every engine/<module>/module.h).
+struct ModuleSettings {
+    /// Folder of the scene files and the shared libraries (clips, animators, sounds, images).
+    std::string scenesDir = "scenes";
+    /// No window and no sound device: the audio module takes its null backend.
+    bool headless = true;
+};
+
 class Engine {
 public:
     /// `registry` holds every component type the scene files may name (not owned).
@@ -120,8 +130,14 @@ public:
     /// holds its sounds) and every active behaviour's onApplicationPause hear it; a second Background
     /// before the Foreground changes nothing. LowMemory is logged and goes to the systems; Back goes to
     /// every active behaviour's onBackKey.
+    /// The owner's part (the runtime writes the preferences on Background) runs last, inside the same
+    /// lock. Safe to call from the thread that delivers the platform's events while frames run on another:
+    /// it waits for the frame held by frameMutex().
     void appEvent(AppEvent e);
+    void setAppEventHandler(std::function<void(AppEvent)> h) { appHandler_ = std::move(h); }
     bool inBackground() const { return background_; }
+    /// Held around a whole frame by the loop that runs frames (the runtime).
+    std::recursive_mutex& frameMutex() { return frameMutex_; }
 
     /// Asks the application to quit at the end of the frame.
     void quit();
@@ -150,6 +166,7 @@ public:
     static Engine* current();
 
 private:
+    void appEventHere(AppEvent e);
     void runStarts(Scene& s);
     void fixedSteps(Scene& s, float scaledDt);
     void runUpdates(Scene& s);
@@ -167,6 +184,8 @@ private:
     ScreenSafeArea safe_{0, 0, 0, 0, 160};
     bool quit_ = false;
     bool background_ = false;
+    std::function<void(AppEvent)> appHandler_;
+    std::recursive_mutex frameMutex_;
     float scaleBeforeBackground_ = 1;
     GuiPass guiPass_ = GuiPass::None;
 };

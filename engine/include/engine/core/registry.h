@@ -180,6 +180,8 @@ public:
 class Describe {
 public:
     explicit Describe(TypeInfo& info) : info_(info) {}
+    /// The name the type is registered under.
+    const std::string& typeName() const { return info_.name; }
 
     template <class C, class F>
     Describe& field(const char* name, F C::*member) {

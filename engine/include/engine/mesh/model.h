@@ -17,10 +17,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 
-namespace engine {
-class Runtime;
-}
-
 namespace engine::mesh {
 
 /// A material's colours: base colour (times its texture, when it has one) and emitted light.
@@ -73,12 +69,12 @@ inline constexpr int kMaxTextureSide = 4096;
 /// file is broken or holds no triangles.
 std::shared_ptr<const Model> parseModel(const std::uint8_t* data, std::size_t size, std::string* error);
 
-/// Reads a shipped file (scenes, models...) by its path: the one place files the game ships are read,
-/// so an asset layer can take it over. False with `error` set when it cannot be read.
+/// Reads a shipped file (a model) through the asset layer, from a folder or a mounted pack. False with
+/// `error` set when it cannot be read.
 bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error);
 
 /// Models by path relative to the scenes folder ("models/NAME.glb"), each file read once while scenes
-/// use it. A module's service: set up by `install`.
+/// use it. A module's service: set up by `makeSystem`.
 class ModelStore final : public System {
 public:
     explicit ModelStore(std::string root) : root_(std::move(root)) {}
@@ -100,10 +96,10 @@ private:
     std::map<std::string, Entry> entries_;
 };
 
-/// Sets up the ModelStore over the runtime's scenes folder.
-void install(Runtime& rt);
+/// Makes the ModelStore over `s.scenesDir` and sets it as the engine's service.
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 /// Every model file under SCENES/models that cannot be used, one line each ("file: what is wrong"), for
-/// the validator (a developer's folder on the desktop).
+/// the validator.
 std::vector<std::string> checkModels(const std::string& scenesDir);
 
 }  // namespace engine::mesh

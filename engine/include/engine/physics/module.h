@@ -1,12 +1,17 @@
 #pragma once
 // The physics module: collider, rigid body and character capsule types, and the world service.
 
+#include <memory>
+
 namespace engine {
 class Registry;
-class Runtime;
+class Engine;
+class System;
+struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::physics {
 void registerTypes(Registry& reg);
-void install(Runtime& rt);
+/// Makes the system that steps the physics world once per fixed step; sets the PhysicsWorld service.
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 }  // namespace engine::physics

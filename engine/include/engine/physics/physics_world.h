@@ -20,6 +20,7 @@ namespace physics::detail {
 class World;
 }
 
+/// No distance limit for a cast.
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 /// Whether a query sees trigger colliders.
@@ -27,26 +28,37 @@ enum class QueryTriggers { Ignore, Collide };
 
 /// The nearest hit of a ray or sphere cast.
 struct RaycastHit {
+    /// The collider hit.
     Collider* collider = nullptr;
+    /// Its object.
     GameObject* gameObject = nullptr;
     /// Along the cast, from its origin.
     float distance = 0;
+    /// Where the cast touched it, world units.
     Vec3 point{0.f};
+    /// The surface normal there (unit length, facing the cast).
     Vec3 normal{0.f};
+    /// The hit collider's rigid body, or nullptr.
     Rigidbody* rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 };
 
+/// The scene's collision world: one per engine, set up by the physics module.
 class PhysicsWorld {
 public:
+    /// An empty world serving `engine` (gravity 0, -9.81, 0 until a scene sets its own).
     explicit PhysicsWorld(Engine& engine);
+    /// Frees the world and its Bullet state.
     ~PhysicsWorld();
+    /// Not copyable: colliders point at their world.
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// The engine's world; throws std::runtime_error when the physics module is not installed.
     static PhysicsWorld& of(Engine& engine);
 
+    /// Gravity in units/s² (the loaded scene's).
     Vec3 gravity() const;
+    /// Sets gravity (units/s²); applies from the next fixed step.
     void setGravity(const Vec3& g);
 
     /// Nearest collider along the ray within maxDistance. A collider that contains the origin is not hit.
@@ -61,6 +73,7 @@ public:
     /// Colliders overlapping a sphere / an oriented box (half extents).
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask layers = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    /// Colliders overlapping an oriented box of `halfExtents` (world units) around `center`.
     std::vector<Collider*> overlapBox(const Vec3& center, const Vec3& halfExtents,
                                       const Quat& rotation = Quat(1, 0, 0, 0), LayerMask layers = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide);

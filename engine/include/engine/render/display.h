@@ -3,8 +3,10 @@
 // active scene, its retained UI, the immediate-mode GUI and the on-screen touch controls after every
 // frame, and feeds keyboard, mouse and touch events into the engine's input layer.
 //
-//   auto d = render::Display::open(rt, {.width = 1280, .height = 720}, &err);
+//   auto d = render::Display::open(rt.engine(), {.width = 1280, .height = 720}, &err);
 //   while (d->pollEvents() && !rt.engine().quitRequested()) { rt.frame(dt); d->present(); }
+//
+// The play loop around it (the game at its frame rate) is engine/play/play.h, above the runtime.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
-class Runtime;
+class Engine;
 }
 
 namespace engine::render {
@@ -34,8 +36,16 @@ struct FrameStats {
     int drawCalls = 0;
     int meshes = 0;
     int particles = 0;
+    long triangles = 0;
     bool postEffects = false;
+    /// GPU milliseconds of the latest frame the driver's timer queries have measured (a frame or two
+    /// behind); -1 where the driver has no timer queries.
+    double gpuMs = -1;
 };
+
+/// The preference (Prefs int) that switches the post effects: 1 (the default) draws the cameras' motion
+/// blur and vignette, 0 leaves both out, for a phone too slow for the extra passes.
+inline constexpr const char* kPostEffectsPref = "postEffects";
 
 struct DisplayOptions {
     int width = 1280;
@@ -57,9 +67,10 @@ std::string systemFontFile();
 
 class Display {
 public:
-    /// Opens the window and its GL context and hooks the renderer into `rt`'s frame. nullptr (with
-    /// `error` set) when no window or context could be made.
-    static std::unique_ptr<Display> open(Runtime& rt, const DisplayOptions& o, std::string* error);
+    /// Opens the window and its GL context and hooks the renderer into the frame of `e` (which must have
+    /// the render module's system; images come from its scenes folder). nullptr (with `error` set) when
+    /// no window or context could be made.
+    static std::unique_ptr<Display> open(Engine& e, const DisplayOptions& o, std::string* error);
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -73,6 +84,9 @@ public:
     /// The frame drawn last, read back from the screen.
     Image capture() const;
     FrameStats stats() const;
+    /// A line of text drawn in the top-left corner over everything ("" for none): the frame figures of
+    /// `play --stats`.
+    void setOverlay(std::string text);
     int width() const;
     int height() const;
     /// Whether the context is GL ES (a phone, or desktop Mesa's ES) rather than desktop GL 3.3.
@@ -84,18 +98,5 @@ private:
     explicit Display(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-struct PlayOptions {
-    std::string scene;
-    DisplayOptions display;
-    /// Save a screenshot to this file at `screenshotAt` seconds of game time, then quit.
-    std::string screenshot;
-    double screenshotAt = 0;
-};
-
-/// The game in a window at the target frame rate until it quits or the window closes; returns the exit
-/// code. Without a display it says so in one line and runs headless, or, for a screenshot, draws
-/// offscreen. Frames are a fixed 1/60 s while a screenshot is pending, so the picture repeats exactly.
-int play(Runtime& rt, const PlayOptions& o);
 
 }  // namespace engine::render

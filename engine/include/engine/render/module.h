@@ -2,13 +2,18 @@
 // The render module: cameras, lights, greybox mesh renderers, particle systems and camera effects
 // (components that work headless), and the window that draws them (display.h).
 
+#include <memory>
+
 namespace engine {
 class Registry;
-class Runtime;
+class Engine;
+class System;
+struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::render {
 void registerTypes(Registry& reg);
-/// Adds the render system: particles advance and view changes are traced, with or without a window.
-void install(Runtime& rt);
+/// Makes the render system: particles advance and view changes are traced, with or without a window
+/// (which reads its images and fonts from `s.scenesDir` through the asset layer).
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 }  // namespace engine::render

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,11 +52,10 @@ public:
     void frame(float dt);
     /// Saves preferences and closes the trace (also done by the destructor).
     void shutdown();
-    /// A platform event (Engine::appEvent). Going to the background also writes the preferences and the
-    /// trace at once, before this returns: a phone may end the application in the background without
-    /// warning. Safe to call from the thread that delivers the platform's events while frames run on
-    /// another: it waits for the frame in progress.
-    void appEvent(AppEvent e);
+    /// A platform event (Engine::appEvent, which the window calls). Going to the background also writes
+    /// the preferences and the trace at once, before it returns: a phone may end the application in the
+    /// background without warning.
+    void appEvent(AppEvent e) { engine_->appEvent(e); }
 
     /// Module hooks: each module adds itself here (a System and/or services), in install order.
     void adopt(std::unique_ptr<System> s);
@@ -69,7 +67,6 @@ private:
     std::unique_ptr<SceneFiles> files_;
     std::unique_ptr<Prefs> prefs_;
     std::vector<std::unique_ptr<System>> systems_;
-    std::recursive_mutex frameLock_;
     bool shut_ = false;
 };
 

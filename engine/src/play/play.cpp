@@ -2,14 +2,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/play/play.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 
-namespace engine::render {
+namespace engine {
+
+using render::Display;
+using render::displayAvailable;
+using render::DisplayOptions;
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Frame figures of `play --stats`, averaged over about a second of frames.
+struct StatsMeter {
+    int frames = 0, gpuFrames = 0;
+    double cpu = 0, gpu = 0, since = 0;
+    // One frame's CPU seconds and the renderer's figures; returns the line to show once a second is
+    // up, else "".
+    std::string add(double cpuSeconds, const render::FrameStats& st, double now) {
+        ++frames;
+        cpu += cpuSeconds;
+        if (st.gpuMs >= 0) {
+            gpu += st.gpuMs;
+            ++gpuFrames;
+        }
+        if (now - since < 1.0) return "";
+        char gpuText[32] = "n/a";
+        if (gpuFrames > 0) std::snprintf(gpuText, sizeof gpuText, "%.2f ms", gpu / gpuFrames);
+        char line[160];
+        std::snprintf(line, sizeof line, "CPU %.2f ms, GPU %s, %d draw calls, %ld triangles, %d frames",
+                      cpu * 1e3 / frames, gpuText, st.drawCalls, st.triangles, frames);
+        *this = StatsMeter{};
+        since = now;
+        return line;
+    }
+};
+
+}  // namespace
 
 int play(Runtime& rt, const PlayOptions& o) {
     Engine& e = rt.engine();
@@ -35,7 +76,7 @@ int play(Runtime& rt, const PlayOptions& o) {
         d.offscreen = true;
     }
     std::string err;
-    auto display = Display::open(rt, d, &err);
+    auto display = Display::open(e, d, &err);
     if (!display) {
         log::error("Cannot open the window: " + err);
         return shot ? 1 : headless("no window could be opened");
@@ -51,14 +92,25 @@ int play(Runtime& rt, const PlayOptions& o) {
     int code = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    StatsMeter meter;
+    meter.since = static_cast<double>(last) / freq;
     while (display->pollEvents()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double real = static_cast<double>(now - last) / freq;
         last = now;
         // A pending screenshot runs fixed frames, so the picture is the same on every run and machine.
         const float dt = shot ? kFixedDt : static_cast<float>(std::clamp(real, 1e-4, 0.1));
+        const double cpu0 = o.stats ? threadCpuSeconds() : 0;
         rt.frame(dt);
         ++frames;
+        if (o.stats) {
+            const std::string line =
+                meter.add(threadCpuSeconds() - cpu0, display->stats(), static_cast<double>(now) / freq);
+            if (!line.empty()) {
+                log::info("Frame stats: " + line);
+                display->setOverlay(line);
+            }
+        }
         if (shot && frames >= shotFrame) {
             if (!display->capture().savePng(o.screenshot)) code = 1;
             log::info("Screenshot saved to '" + o.screenshot + "' after " + std::to_string(frames) +
@@ -79,4 +131,4 @@ int play(Runtime& rt, const PlayOptions& o) {
     return code;
 }
 
-}  // namespace engine::render
+}  // namespace engine

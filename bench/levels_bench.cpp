@@ -1,0 +1,177 @@
+// Every shipped level's input script played in process, as `wardfive run --headless` plays it: the CPU
+// time of each frame (thread CPU clock), reported as the median and the worst gameplay frame, the frames
+// that switch scenes apart (their worst), and the level's load (scene file, objects, nav mesh).
+//   taskset -c 5 ./build/bench/bench/levels_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_script.h"
+#include "engine/runtime/runtime.h"
+#include "game/register.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A level as the README lists it: the scene, its input script (scenes/NAME.input) and the seconds (its
+/// header's, the walked time to the exit; the script quits on its own).
+struct Level {
+    const char* scene;
+    const char* script;
+    double seconds;
+};
+
+constexpr Level kLevels[] = {
+    {"MainTitle_Hospital", "slice", 60},
+    {"Main", "Main", 59},
+    {"Main", "Main_ToFloor1", 10},
+    {"Floor4_New", "Floor4_New", 28},
+    {"Floor3", "Floor3", 43},
+    {"Floor3", "Floor3_Girl", 253},
+    {"Floor1_New", "Floor1_New", 37},
+    {"Past", "Past", 51},
+    {"Past_After", "Past_After", 18},
+    {"Floor3_After", "Floor3_After", 212},
+    {"Past3", "Past3", 23},
+    {"Past3_After", "Past3_After", 27},
+    {"Past3_After2", "Past3_After2", 26},
+    {"Past3_After3", "Past3_After3", 497},
+    {"Past3_After4", "Past3_After4", 26},
+    {"Past3_After5", "Past3_After5", 21},
+    {"Past3_After6", "Past3_After6", 50},
+    {"Floor1", "Floor1", 26},
+    {"Floor1", "Floor1_Story", 77},
+    {"Floor2_After", "Floor2_After", 27},
+    {"Floor2_After", "Floor2_After_Revolver", 31},
+    {"Floor1_After", "Floor1_After", 22},
+    {"Floor1_After", "Floor1_After_ToFloor2", 7},
+    {"Past3_After6_5", "Past3_After6_5", 18},
+    {"Past3_After7", "Past3_After7", 18},
+    {"Past3_After8", "Past3_After8", 19},
+    {"Past3_After9", "Past3_After9", 22},
+    {"OutSide", "OutSide", 19},
+    {"OutSide", "OutSide_Boy", 181},
+    {"OutSide2", "OutSide2", 17},
+    {"Floor3_After2", "Floor3_After2", 29},
+    {"Floor2", "Floor2", 40},
+    {"Past2", "Past2", 60},
+    {"Past2_After", "Past2_After", 258},
+    {"Past2_After2", "Past2_After2", 26},
+    {"FinalStory1", "FinalStory1", 170},
+};
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+const std::string& scenesDir() {
+    static const std::string d = std::string(WF_SOURCE_DIR) + "/scenes";
+    return d;
+}
+
+void BM_Level(benchmark::State& state, const Level& level) {
+    log::setConsole(false);
+    const fs::path tmp = fs::temp_directory_path() / ("wf-levels-bench-" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    const std::string scriptPath = scenesDir() + "/" + level.script + ".input";
+    constexpr float kDt = 1.f / 60.f;
+    const long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
+    double median = 0, worst = 0, load = 0, switchWorst = 0;
+    long frames = 0, switches = 0;
+    for (auto _ : state) {
+        RuntimeOptions o;
+        o.scenesDir = scenesDir();
+        o.prefsDir = tmp.string();
+        o.dataDir = tmp.string();
+        o.registerTypes = game::registerGameTypes;
+        auto rt = std::make_unique<Runtime>(o);
+        std::string err;
+        auto loaded = InputScript::load(scriptPath, &err);
+        if (!loaded) {
+            state.SkipWithError(err.c_str());
+            break;
+        }
+        InputScript& script = *loaded;
+        Engine& e = rt->engine();
+
+        const double t0 = cpuSeconds();
+        const bool started = rt->start(level.scene);
+        load = cpuSeconds() - t0;
+        if (!started) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
+        std::vector<double> gameplay;
+        gameplay.reserve(static_cast<std::size_t>(maxFrames));
+        switches = 0;
+        switchWorst = 0;
+        const Scene* scene = e.activeScene();
+        double total = 0;
+        long f = 0;
+        for (; f < maxFrames && !e.quitRequested(); ++f) {
+            const double a = cpuSeconds();
+            script.apply(e, static_cast<double>(f) * kDt);
+            if (e.quitRequested()) break;
+            rt->frame(kDt);
+            const double dt = cpuSeconds() - a;
+            total += dt;
+            if (e.activeScene() != scene) {
+                // The frame that switched scenes builds the next one: a load, not a gameplay frame.
+                scene = e.activeScene();
+                ++switches;
+                switchWorst = std::max(switchWorst, dt);
+            } else {
+                gameplay.push_back(dt);
+            }
+        }
+        frames = f;
+        if (gameplay.empty()) {
+            median = worst = 0;
+        } else {
+            std::sort(gameplay.begin(), gameplay.end());
+            median = gameplay[gameplay.size() / 2];
+            worst = gameplay.back();
+        }
+        state.SetIterationTime(total);
+        rt.reset();
+    }
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+    state.counters["frame_median_ms"] = median * 1e3;
+    state.counters["frame_worst_ms"] = worst * 1e3;
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["switches"] = static_cast<double>(switches);
+    state.counters["switch_worst_ms"] = switchWorst * 1e3;
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Level& l : kLevels) {
+        const std::string name = std::string("BM_Level/") + l.scene + "/" + l.script;
+        benchmark::RegisterBenchmark(name.c_str(), BM_Level, l)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,42 @@
+# The layer check on known breaches: an upward link, a game target on the runtime, and an include of a
+# module that the including target does not link. Run with -DWF_ROOT=<source folder>.
+cmake_minimum_required(VERSION 3.25)
+set(PROJECT_SOURCE_DIR ${WF_ROOT})
+include(${WF_ROOT}/cmake/layers.cmake)
+
+function(expect_link_error target dep fragment)
+    wf_layers_link_error(${target} ${dep} msg)
+    if(NOT msg MATCHES "${fragment}")
+        message(FATAL_ERROR "${target} -> ${dep}: expected an error with '${fragment}', got '${msg}'")
+    endif()
+endfunction()
+function(expect_link_ok target dep)
+    wf_layers_link_error(${target} ${dep} msg)
+    if(msg)
+        message(FATAL_ERROR "${target} -> ${dep}: expected no error, got '${msg}'")
+    endif()
+endfunction()
+
+expect_link_error(engine_render engine_runtime "links only what lies below")
+expect_link_error(engine_physics engine_nav "links only what lies below")
+expect_link_error(engine_ui engine_anim "links only what lies below")
+expect_link_error(game_world engine_runtime "up to engine_render")
+expect_link_error(game_common game_story "links only what lies below")
+expect_link_ok(engine_nav engine_physics)
+expect_link_ok(engine_play engine_runtime)
+expect_link_ok(game_world engine_render)
+expect_link_ok(game_world game_story)
+
+set(errors "")
+wf_layers_scan_file(${WF_ROOT}/tests/walls/probes/upward_include.h engine_physics "engine_physics;engine_core" errors)
+list(LENGTH errors n)
+if(NOT n EQUAL 2 OR NOT errors MATCHES "engine/runtime/runtime.h of engine_runtime"
+   OR NOT errors MATCHES "game/common/zone.h of game_common")
+    message(FATAL_ERROR "expected two include errors (the runtime's header, the game's), got: ${errors}")
+endif()
+set(errors "")
+wf_layers_scan_file(${WF_ROOT}/tests/walls/probes/upward_include.h engine_runtime
+                    "engine_runtime;engine_physics;engine_core;game_common" errors)
+if(errors)
+    message(FATAL_ERROR "expected no include error when every header's target is linked, got: ${errors}")
+endif()
