@@ -14,7 +14,7 @@ struct ExitCase {
     const char* input;
     double seconds;
     const char* zone;  // the trigger the player enters ("" for none)
-    const char* fade;  // the fade panel's object and clip, `"object":"X","clip":"Y"` ("" for a direct load)
+    const char* step;  // what the exit shows or plays after the entry (its fade clip), "" for a direct load
     const char* to;
 };
 
@@ -27,7 +27,7 @@ TEST_P(PlacedExits, WalkedToAndTakenLoadsItsScene) {
     if (*c.zone)
         steps.push_back(std::string(R"("ev":"trigger.enter","trigger":")") + c.zone +
                         R"(","other":"Player")");
-    if (*c.fade) steps.push_back(std::string(R"("ev":"clip.play",)") + c.fade);
+    if (*c.step) steps.push_back(c.step);
     steps.push_back(std::string(R"("ev":"scene.request","name":")") + c.to + "\"");
     levels_fixture::expectInOrder(trace, steps);
     EXPECT_EQ(levels_fixture::loadedScenes(trace), (Lines{c.scene, c.to}));
@@ -44,38 +44,41 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Past3_After5", "Past3_After5_Gap.input", 10, "GapExit", "", "Past3_After6"},
         // twirl exits (cemeteryToHouse, mountainToCemetery, d3ToD4): key E, the fade 3 s after the entry
         ExitCase{"Past3", "Past3_ToHouse.input", 16, "GateExit",
-                 R"("object":"HouseFadePanel","clip":"FadeOut_CH")", "OutSide"},
+                 R"("ev":"clip.play","object":"HouseFadePanel","clip":"FadeOut_CH")", "OutSide"},
         ExitCase{"OutSide2", "OutSide2_Cairn.input", 12, "CairnExit",
-                 R"("object":"CemeteryFadePanel","clip":"FadeOut_mt")", "Past3"},
+                 R"("ev":"clip.play","object":"CemeteryFadePanel","clip":"FadeOut_mt")", "Past3"},
         ExitCase{"Past3_After3", "Past3_After3_Mark.input", 12, "MarkExit",
-                 R"("object":"DreamFadePanel","clip":"FadeOut_d3d4")", "Past3_After4"},
+                 R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d3d4")", "Past3_After4"},
         // continue screens (fade2_nonKey_backCemetery, _backBasement, _Mountain, _StoryToMain, _backCave,
         // d35ToD4): shown in their spot, Space goes on
         ExitCase{"Past3_After", "Past3_After_Wake.input", 9, "WakeSpot",
-                 R"("object":"FadePanel","clip":"FadeOut_DC")", "Past3"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_DC")", "Past3"},
         ExitCase{"Past3_After2", "Past3_After2_Wake.input", 12, "WakeSpot",
-                 R"("object":"FadePanel","clip":"FadeOut_Dbasement")", "Past2"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_Dbasement")", "Past2"},
         ExitCase{"Past3_After7", "Past3_After7_Snow.input", 9, "SnowSpot",
-                 R"("object":"FadePanel","clip":"FadeOut_dm")", "OutSide2"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_dm")", "OutSide2"},
         ExitCase{"Past3_After8", "Past3_After8_StoryEnd.input", 9, "StoryEndSpot",
-                 R"("object":"FadePanel","clip":"FadeOut_SM")", "Main"},
-        ExitCase{"Past", "Past_Cave.input", 9, "CaveSpot", R"("object":"FadePanel","clip":"FadeOut_Dcave")",
-                 "Floor3"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_SM")", "Main"},
+        ExitCase{"Past", "Past_Cave.input", 9, "CaveSpot",
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_Dcave")", "Floor3"},
         ExitCase{"Past3_After3", "Past3_After3_Thin.input", 12, "ThinSpot",
-                 R"("object":"DreamFadePanel","clip":"FadeOut_d35d4")", "Past3_After4"},
+                 R"("ev":"clip.play","object":"DreamFadePanel","clip":"FadeOut_d35d4")", "Past3_After4"},
         // fade exits in zones (fade2_nonKey_ToHouse, fade2_nonKey, fade2_nonKey_ToAltar,
         // fade2_needKey_BackToLv1 with the key taken)
         ExitCase{"Past_After", "Past_After_SideDoor.input", 9, "SideExit",
-                 R"("object":"FadePanel","clip":"FadeOut_56")", "Past"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_56")", "Past"},
         ExitCase{"Floor3_After2", "Floor3_After2_LiftDown.input", 9, "LiftDown",
-                 R"("object":"FadePanel","clip":"FadeOut_01")", "Floor1_New"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_01")", "Floor1_New"},
         ExitCase{"Floor3_After2", "Floor3_After2_LiftUp.input", 9, "LiftUp",
-                 R"("object":"FadePanel","clip":"FadeOut_45")", "Main"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_45")", "Main"},
         ExitCase{"Floor3_After2", "Floor3_After2_Down.input", 29, "DownExit",
-                 R"("object":"FadePanel","clip":"FadeOut_B1")", "Floor1_New"},
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_B1")", "Floor1_New"},
         // the cave's game-over display (fade2_nonKey_D0): Space asks for the cave's death fade again
         ExitCase{"Floor3", "Floor3_Caught_Space.input", 20, "",
-                 R"("object":"FadePanel","clip":"FadeOut_caveD")", "Floor3"}),
+                 R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_caveD")", "Floor3"},
+        // the fourth story's ending screen (fourStoryEndingContinue): up in its spot, Continue goes on
+        ExitCase{"Past3_After9", "Past3_After9_StoryEnd.input", 8, "StoryEndSpot",
+                 R"("ev":"object.active","name":"StoryEnd","active":true)", "OutSide2"}),
     [](const ::testing::TestParamInfo<ExitCase>& i) {
         std::string n = i.param.input;
         return n.substr(0, n.find('.'));
