@@ -110,6 +110,9 @@ void JumpScare::start() {
 
 void JumpScare::onTriggerEnter(engine::Collider& other) {
     if (other.gameObject().tag() != kPlayerTag) return;
+    // A scare whose monster has come and gone is spent: walking in again reveals nothing (and logs
+    // nothing), while its countdown still clears the blur.
+    if (monster.destroyed()) return;
     monster->setActive(true);
     script->monsterAttack = true;
     script->monsterDead = false;

@@ -12,16 +12,19 @@ constexpr float kDeadZone = 0.12f;
 
 std::string labelOf(const std::string& name) {
     static const std::pair<const char*, const char*> labels[] = {
-        {"E", "E"},       {"EE", "EE"},           {"Jump", "Jump"},   {"R", "Reload"},    {"item", "Items"},
-        {"Menu", "Menu"}, {"PlayPause", "II"},    {"left", "<"},      {"right", ">"},     {"X", "X"},
-        {"key:E", "Use"}, {"key:Space", "Go on"}, {"key:F", "Close"}, {"watch", "Watch"}, {"exit", "Skip"}};
+        {"E", "E"},          {"EE", "EE"},          {"Jump", "Jump"},
+        {"R", "Reload"},     {"item", "Items"},     {"Menu", "Menu"},
+        {"PlayPause", "II"}, {"left", "<"},         {"right", ">"},
+        {"X", "X"},          {"key:E", "Use"},      {"key:Space", "Go on"},
+        {"key:F", "Close"},  {"key:Escape", "Esc"}, {"watch", "Watch"},
+        {"exit", "Skip"}};
     for (auto& [n, l] : labels)
         if (name == n) return l;
     return name;
 }
 
 bool inTopRight(const std::string& n) {
-    return n == "Menu" || n == "PlayPause" || n == "item";
+    return n == "Menu" || n == "PlayPause" || n == "item" || n == "key:Escape";
 }
 bool inPageRow(const std::string& n) {
     return n == "left" || n == "X" || n == "right";
@@ -189,12 +192,12 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
     }
     // Buttons that left the layout (another scene) let go.
     for (auto& [name, held] : sentButtons_)
-        if (held &&
-            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.name == name; }))
+        if (held && std::none_of(buttons_.begin(), buttons_.end(),
+                                 [&name = name](const Button& b) { return b.name == name; }))
             sendButton(name, false);
     for (auto& [key, held] : sentKeys_)
-        if (held &&
-            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.key == key; }))
+        if (held && std::none_of(buttons_.begin(), buttons_.end(),
+                                 [&key = key](const Button& b) { return b.key == key; }))
             sendKey(key, false);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include "data_folder.h"
+
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 
@@ -100,6 +102,11 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_ = std::make_unique<Engine>(&registry_);
     if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
         log::error("Cannot open the trace file '" + opts_.tracePath + "'");
+    std::string detailError;
+    if (auto mask = parseTraceDetail(opts_.traceDetail, &detailError))
+        engine_->trace().setDetail(*mask);
+    else
+        log::error("--trace-detail: " + detailError);
     if (!opts_.dataPack.empty()) {
         // An unreadable pack is not replaced by the folder: the run then finds no scene and says so.
         std::string err;
@@ -115,6 +122,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_->setService<Runtime>(this);
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
+    seedDataFolder();
     engine_->setAppEventHandler([this](AppEvent e) {
         if (e != AppEvent::Background) return;
         const int before = prefs_->writes();
@@ -128,6 +136,10 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
         if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
     });
     installModules(*this);
+}
+
+void Runtime::seedDataFolder() {
+    seedDataFiles(opts_.scenesDir + "/data", opts_.dataDir);
 }
 
 Runtime::~Runtime() {

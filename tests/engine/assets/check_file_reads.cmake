@@ -5,6 +5,7 @@ set(allowed
     engine/src/assets/assets.cpp     # the asset layer itself: folders and packs
     engine/src/assets/pack.cpp       # writes a pack
     engine/src/prefs/prefs.cpp       # the preferences file (writable)
+    engine/src/runtime/data_folder.cpp  # puts the shipped data files into the data folder (writable)
     engine/src/core/log.cpp          # the trace file (writable)
     game/story/trytext.h             # "text.txt" of the application's data folder (writable)
     game/story/trytext.cpp

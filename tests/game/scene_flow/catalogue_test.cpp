@@ -36,6 +36,7 @@ struct GameScenes : ::testing::Test {
     }
 };
 
+// Scenes no switch names (the walkable chapter hall) come after the catalogue's, so its build indices stay.
 TEST_F(GameScenes, TheBuildListHoldsTheWholeCatalogueOnceTitleFirstThenMain) {
     std::vector<engine::SceneIssue> issues;
     const Names build = world.runtime().files().readBuildList(&issues);
@@ -46,8 +47,11 @@ TEST_F(GameScenes, TheBuildListHoldsTheWholeCatalogueOnceTitleFirstThenMain) {
     std::set<std::string> catalogue;
     for (const game::CatalogueEntry& e : game::kSceneCatalogue) catalogue.insert(std::string(e.name));
     EXPECT_EQ(catalogue.size(), 31u);
-    EXPECT_EQ(std::set<std::string>(build.begin(), build.end()), catalogue);
-    EXPECT_EQ(build.size(), catalogue.size()) << "each scene once";
+    ASSERT_GE(build.size(), catalogue.size());
+    EXPECT_EQ(std::set<std::string>(build.begin(), build.begin() + 31), catalogue);
+    for (std::size_t i = catalogue.size(); i < build.size(); ++i)
+        EXPECT_EQ(catalogue.count(build[i]), 0u) << build[i] << " after the catalogue";
+    EXPECT_EQ(std::set<std::string>(build.begin(), build.end()).size(), build.size()) << "each scene once";
 }
 
 TEST_F(GameScenes, EverySceneOfTheBuildListLoadsWithoutErrors) {

@@ -29,6 +29,8 @@ struct RuntimeOptions {
     std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
+    /// Opt-in trace events ("lifecycle,routine,physics,ui" or "all"; "" = none).
+    std::string traceDetail;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
     std::function<void(Registry&)> registerTypes;
     /// Headless: no window, null audio backend.
@@ -61,6 +63,7 @@ public:
     void adopt(std::unique_ptr<System> s);
 
 private:
+    void seedDataFolder();
     RuntimeOptions opts_;
     Registry registry_;
     std::unique_ptr<Engine> engine_;
