@@ -162,4 +162,70 @@ TEST_F(ColdStore, TheBreathingTheEmptyDrawerAndTheDrownedFigureThenTheChillLeftF
     EXPECT_EQ(world.errors(), 0);
 }
 
+// The ossuary behind the cold store's end: its threshold reveals everything in it at once, the keeper that
+// kills on contact and the skull that rolls off its altar for the door. The gap at its doorway keeps the dead
+// in.
+struct Ossuary : ColdStore {
+    /// Strafes right (along the wing, toward the ossuary) or left for `seconds`; the player's x after.
+    float strafe(float dir, double seconds) {
+        world.input().setAxis("Horizontal", dir);
+        world.seconds(seconds);
+        world.input().setAxis("Horizontal", 0);
+        world.frames(1);
+        return byId("player")->transform().position().x;
+    }
+};
+
+const char* const kRevealed[] = {"keeper",  "skull",   "skull1",  "skull2",  "skull3",   "skull4",
+                                 "skull5",  "skull6",  "skull7",  "skull8",  "skull9",   "skull10",
+                                 "skull11", "skull12", "skull13", "skull14", "ossHeart", "ossExit",
+                                 "candle1", "candle2", "candle3", "candle4", "bones1",   "bones2"};
+
+TEST_F(Ossuary, ItsThresholdRevealsAllTwentyFourAndTheSkullRollsOffTheAltarForItsNiche) {
+    for (const char* id : kRevealed) EXPECT_FALSE(on(id)) << id;
+    at(13.2);
+    EXPECT_GT(strafe(1, 1.0), 14.8f) << "the player steps across the gap";
+    for (const char* id : kRevealed) EXPECT_TRUE(on(id)) << id;
+    const float skullFrom = byId("skull")->transform().position().x;
+    EXPECT_LT(strafe(-1, 1.5), 14.f) << "and back out before the keeper comes";
+    world.seconds(1.0);
+    EXPECT_LT(byId("skull")->transform().position().x, skullFrom - 0.8f)
+        << "the altar's touch sends the skull toward its niche";
+    EXPECT_GT(byId("skull")->transform().position().z, 15.5f);
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Ossuary, ThePlayerWhoStepsBackAcrossTheGapEscapesTheKeeper) {
+    at(13.2);
+    strafe(1, 1.0);
+    ASSERT_TRUE(on("keeper"));
+    strafe(-1, 1.2);
+    world.seconds(8.0);
+    EXPECT_GT(byId("keeper")->transform().position().x, 14.f) << "the keeper stays behind the gap";
+    EXPECT_TRUE(on("cam")) << "no kill";
+    EXPECT_FALSE(on("ossuaryOver"));
+    EXPECT_FALSE(traced(R"("clip":"FadeOut_basementD")"));
+    EXPECT_EQ(world.scene().name(), "Floor2");
+}
+
+TEST_F(Ossuary, TheKeepersTouchTakesTheViewShowsTheDeathAndItsFadeStartsTheFloorAgain) {
+    at(13.2);
+    strafe(1, 1.0);
+    const std::size_t from = mark();
+    for (int i = 0; i < 600 && on("cam"); ++i) world.frames(1);
+    ASSERT_FALSE(on("cam")) << "the keeper reaches a player who stays";
+    EXPECT_TRUE(on("keeperCam"));
+    world.frames(1);
+    EXPECT_TRUE(on("ossuaryOver")) << "its death step is due 2 s after the keeper first ran";
+    const std::string fade = R"("ev":"clip.play","object":"DeathFadePanel","clip":"FadeOut_basementD")";
+    for (int i = 0; i < 300 && !traced(fade, from); ++i) world.frames(1);
+    EXPECT_TRUE(traced(fade, from)) << "5 s after the keeper first ran";
+    EXPECT_FALSE(traced(R"("ev":"scene.loaded")", from));
+    world.seconds(1.2);
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"Floor2")", from)) << "the floor starts again";
+    EXPECT_FALSE(on("keeper"));
+    EXPECT_FALSE(on("ossuaryOver"));
+    EXPECT_EQ(world.errors(), 0);
+}
+
 }  // namespace
