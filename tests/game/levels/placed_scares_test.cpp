@@ -228,4 +228,55 @@ TEST_F(Ossuary, TheKeepersTouchTakesTheViewShowsTheDeathAndItsFadeStartsTheFloor
     EXPECT_EQ(world.errors(), 0);
 }
 
+// The first floor's day room, off the hall on the right: sitting down by the woman in the chair takes the
+// view away for her story, one caption at a time; then the view turns round to what stood behind the
+// chair, it screams, and the fade leads on to the fifth floor's old wing, the finale.
+struct DayRoom : ColdStore {
+    void SetUp() override { start("Floor1_New"); }
+};
+
+struct CaptionAt {
+    double at;  // seconds after the player sat down
+    const char* shown;
+};
+const CaptionAt kStory[] = {{3.5, "dayPanel1"}, {10.5, "dayPanel2"}, {18, "dayPanel3"},
+                            {25, "dayPanel4"},  {32.5, "dayPanel5"}, {39.5, "dayPanel5_5"},
+                            {51, "dayPanel6"},  {63, "dayPanel6_5"}, {70.5, "dayPanel7"},
+                            {80, "dayPanel8"},  {89.5, "dayPanel9"}};
+const char* const kPanels[] = {"dayPanel1", "dayPanel2",   "dayPanel3", "dayPanel4",
+                               "dayPanel5", "dayPanel5_5", "dayPanel6", "dayPanel6_5",
+                               "dayPanel7", "dayPanel8",   "dayPanel9"};
+
+TEST_F(DayRoom, TheWomansStoryThenTheLookBackAtWhatStoodBehindAndTheFadeToTheFinale) {
+    EXPECT_FALSE(on("dayCam"));
+    EXPECT_FALSE(on("yeller"));
+    EXPECT_FALSE(on("stander"));
+    for (const char* id : kPanels) EXPECT_FALSE(on(id)) << id;
+    teleport({9.0f, 1, 17});
+    const double sat = world.time();
+    const std::size_t from = mark();
+    EXPECT_FALSE(on("player")) << "the player sits down";
+    EXPECT_TRUE(on("dayCam"));
+    for (const CaptionAt& c : kStory) {
+        world.seconds(c.at - (world.time() - sat));
+        for (const char* id : kPanels)
+            EXPECT_EQ(on(id), std::string(id) == c.shown) << id << " at " << c.at << " s";
+    }
+    EXPECT_FALSE(on("sitter"));
+    EXPECT_TRUE(on("stander")) << "she stood up at 67.1 s";
+    world.seconds(92.9 - (world.time() - sat));
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"LookBackRig","clip":"turnBack")", from));
+    EXPECT_FALSE(on("yeller"));
+    world.seconds(93.4 - (world.time() - sat));
+    EXPECT_TRUE(on("yeller"));
+    EXPECT_TRUE(traced(R"("ev":"animator.state","object":"WardFiveThing","state":"yell")", from));
+    EXPECT_FALSE(traced(R"("clip":"FadeOut_67")", from));
+    world.seconds(98.3 - (world.time() - sat));
+    EXPECT_TRUE(traced(R"("ev":"clip.play","object":"FinaleFadePanel","clip":"FadeOut_67")", from));
+    expectView(1.1f, 0.703f, "the strong blur with the fade");
+    world.seconds(1.2);
+    EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":"FinalStory1")", from)) << "on to the finale";
+    EXPECT_EQ(world.errors(), 0);
+}
+
 }  // namespace
