@@ -159,6 +159,9 @@ TEST_F(ColdStore, TheBreathingTheEmptyDrawerAndTheDrownedFigureThenTheChillLeftF
     expectView(0.1f, 0.001f, "back at the floor's own levels");
     at(0);
     expectView(0.1f, 0.001f, "in the corridor");
+    EXPECT_FALSE(on("wingEffects")) << "the wing's spheres rest while the player is out of it";
+    teleport({-6.2f, 1, 19.8f});
+    expectView(0.8f, 0.603f, "the radio still swims the view after the wing");
     EXPECT_EQ(world.errors(), 0);
 }
 
