@@ -1,0 +1,234 @@
+// The storeroom behind the chapter hall's wood door (Storeroom): its script walks the room and back to the
+// hall; in process, the cell that opens only with its key, the cupboard that closes behind the player, the
+// egg room's door that opens once, the girl's combs, the gate that opens at a touch, the item list that
+// pauses, and the player's place kept across a restart of the game. Last, every behaviour the game
+// registers is placed in some file of the scenes folder.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/registry.h"
+#include "engine/core/time.h"
+#include "levels_fixture.h"
+
+namespace {
+
+using levels_fixture::Lines;
+
+TEST(StoreroomScript, WalksTheRoomOpeningItsDoorsAndLeavesByTheWoodDoorForTheHall) {
+    const Lines trace = levels_fixture::playScript("Storeroom", "Storeroom.input", 26);
+    EXPECT_EQ(levels_fixture::loadedScenes(trace), (Lines{"Storeroom", "ChapterHall"}));
+    levels_fixture::expectInOrder(trace,
+                                  {
+                                      R"("ev":"object.active","name":"JailKey","active":false)",
+                                      R"("ev":"clip.play","object":"Door_A","clip":"openJailDoor")",
+                                      R"("ev":"animator.set","object":"Door","param":"open","value":true)",
+                                      R"("ev":"animator.set","object":"Door","param":"open","value":false)",
+                                      R"("ev":"clip.play","object":"Door_Egg","clip":"Egg1_door")",
+                                      R"("ev":"object.active","name":"Combs","active":true)",
+                                      R"("ev":"object.active","name":"ItemsPanel","active":true)",
+                                      R"("ev":"object.active","name":"ItemsPanel","active":false)",
+                                      R"("ev":"clip.play","object":"Open1","clip":"Open1")",
+                                      R"("ev":"object.active","name":"Altar","active":true)",
+                                      R"("ev":"clip.play","object":"位置以這為主","clip":"opendoor")",
+                                      R"("ev":"scene.request","name":"ChapterHall")",
+                                  });
+}
+
+struct Store : levels_fixture::LevelWorld {
+    void SetUp() override { start("Storeroom"); }
+    bool on(const std::string& id) { return byId(id) != nullptr && byId(id)->activeInHierarchy(); }
+    void at(const std::string& zone) {
+        const engine::Vec3 p = byId(zone)->transform().position();
+        teleport({p.x, 0, p.z});
+    }
+    void holdE(double s) {
+        world.input().setButton("E", true);
+        world.seconds(s);
+        world.input().setButton("E", false);
+        world.frames(1);
+    }
+};
+
+TEST(HallWoodDoor, KeyEAtItSwingsItOpenAndLeadsIntoTheStoreroom) {
+    testing_support::World world{
+        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+    ASSERT_TRUE(world.load("ChapterHall"));
+    world.frames(2);
+    engine::GameObject* hint = world.scene().findByFileId("storeHint");
+    EXPECT_FALSE(hint->activeInHierarchy());
+    world.scene().findByFileId("player")->transform().setPosition({3.8f, 0, 0.5f});
+    world.frames(2);
+    EXPECT_TRUE(hint->activeInHierarchy()) << "its prompt at the door";
+    world.input().tapKey(engine::Key::E);
+    world.frames(1);
+    EXPECT_EQ(world.scene().name(), "ChapterHall") << "the leaf swings first";
+    world.seconds(1.0);
+    EXPECT_EQ(world.scene().name(), "Storeroom");
+    EXPECT_EQ(world.errors(), 0);
+}
+
+TEST_F(Store, TheCellOpensOnlyOnceItsKeyIsTakenAndItsPromptIsGoneAfter) {
+    at("jailZone");
+    EXPECT_TRUE(on("jailHint"));
+    const std::size_t from = world.trace().size();
+    holdE(0.5);
+    EXPECT_FALSE(traced(R"("clip.play","object":"Door_A")", from)) << "locked without the key";
+    at("keyZone");
+    holdE(0.3);
+    EXPECT_FALSE(on("jailKey")) << "the key is taken";
+    at("jailZone");
+    holdE(0.5);
+    EXPECT_TRUE(traced(R"("clip.play","object":"Door_A","clip":"openJailDoor")", from));
+    EXPECT_EQ(byId("jailHint"), nullptr) << "the prompt is destroyed";
+    at("keyZone");
+    at("jailZone");
+    EXPECT_EQ(world.errors(), 0) << "leaving after the prompt is gone logs nothing";
+}
+
+TEST_F(Store, TheCupboardOpensOnKeyEClosesWhenThePlayerLeavesAndOpensAgainOnReturn) {
+    auto* door = byId("cupboardDoor")->getComponent<engine::Animator>();
+    ASSERT_NE(door, nullptr);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        at("cupboard");
+        EXPECT_TRUE(on("cupboardHint"));
+        world.input().tapKey(engine::Key::E);
+        world.frames(2);
+        EXPECT_TRUE(door->getBool("open"));
+        EXPECT_FALSE(on("cupboardHint"));
+        teleport({0, 0, 3});
+        EXPECT_FALSE(door->getBool("open")) << "it closes behind the player";
+    }
+}
+
+TEST_F(Store, TheEggRoomsDoorOpensOnceAndTheGateAtTheBackAtATouch) {
+    const std::size_t from = world.trace().size();
+    at("eggZone");
+    holdE(0.5);
+    holdE(0.5);
+    int eggs = 0;
+    for (std::size_t i = from; i < world.trace().size(); ++i)
+        eggs += world.trace()[i].find(R"("clip.play","object":"Door_Egg","clip":"Egg1_door")") !=
+                std::string::npos;
+    EXPECT_EQ(eggs, 1) << "once";
+
+    EXPECT_FALSE(on("gateLight"));
+    EXPECT_FALSE(on("altar"));
+    at("gateZone");
+    EXPECT_TRUE(traced(R"("clip.play","object":"Open1","clip":"Open1")", from)) << "no button";
+    EXPECT_TRUE(traced(R"("clip.play","object":"Open2","clip":"Open2")", from));
+    EXPECT_TRUE(on("gateLight"));
+    EXPECT_TRUE(on("altar"));
+    EXPECT_TRUE(on("gateHint"));
+    teleport({0, 0, 8});
+    EXPECT_FALSE(on("gateHint"));
+    EXPECT_TRUE(on("altar")) << "what the gate shows stays";
+}
+
+TEST_F(Store, TheGirlsCombsComeOutWhileEIsHeldAtHerShelfAndStayOut) {
+    EXPECT_FALSE(on("combs"));
+    holdE(0.3);
+    EXPECT_FALSE(on("combs")) << "E away from the shelf does nothing";
+    at("girlZone");
+    EXPECT_TRUE(on("girlHint"));
+    holdE(0.3);
+    EXPECT_TRUE(on("combs"));
+    teleport({0, 0, 3});
+    EXPECT_FALSE(on("girlHint"));
+    EXPECT_TRUE(on("combs"));
+}
+
+TEST_F(Store, TheItemButtonShowsTheListAndPausesAndASecondPressResumes) {
+    EXPECT_FALSE(on("itemsPanel"));
+    tap("item");
+    EXPECT_TRUE(on("itemsPanel"));
+    EXPECT_EQ(world.engine().time().timeScale(), 0.f);
+    tap("item");
+    EXPECT_FALSE(on("itemsPanel"));
+    EXPECT_EQ(world.engine().time().timeScale(), 1.f);
+}
+
+// The storeroom keeps the player's place and facing in the preferences store every frame: the next run
+// of the game (the same preferences folder) starts the room there. A first run starts at the origin.
+TEST(StoreroomPlace, IsWhereThePlayerLeftItAfterARestartOfTheGame) {
+    testing_support::TempDir prefs;
+    engine::RuntimeOptions o;
+    o.scenesDir = levels_fixture::scenesDir();
+    o.prefsDir = prefs.path();
+    o.dataDir = prefs.path();
+    o.registerTypes = game::registerGameTypes;
+    engine::Vec3 left{};
+    {
+        engine::Runtime rt(o);
+        ASSERT_TRUE(rt.start("Storeroom"));
+        for (int i = 0; i < 3; ++i) rt.frame(1.f / 60.f);
+        engine::GameObject* player = rt.engine().activeScene()->findByFileId("player");
+        EXPECT_NEAR(player->transform().position().z, 0.f, 0.05f) << "a first run arrives at the origin";
+        rt.engine().input().setAxis("Vertical", 1);
+        for (int i = 0; i < 60; ++i) rt.frame(1.f / 60.f);
+        rt.engine().input().setAxis("Vertical", 0);
+        player->transform().setRotation(engine::quatFromEuler({0, 90, 0}));
+        for (int i = 0; i < 3; ++i) rt.frame(1.f / 60.f);
+        left = player->transform().position();
+        EXPECT_GT(left.z, 1.5f) << "walked into the room";
+    }
+    {
+        engine::Runtime rt(o);  // the game started again
+        ASSERT_TRUE(rt.start("Storeroom"));
+        rt.frame(1.f / 60.f);
+        engine::GameObject* player = rt.engine().activeScene()->findByFileId("player");
+        const engine::Vec3 p = player->transform().position();
+        EXPECT_NEAR(p.x, left.x, 0.05f);
+        EXPECT_NEAR(p.z, left.z, 0.05f);
+        EXPECT_NEAR(player->transform().eulerAngles().y, 90.f, 0.5f) << "facing the same way";
+    }
+}
+
+// Every behaviour the game registers is placed in at least one scene or prefab file.
+TEST(PlacedBehaviours, EveryBehaviourTheGameRegistersIsInSomeFileOfTheScenesFolder) {
+    engine::Registry engineOnly;
+    engine::registerEngineTypes(engineOnly);
+    std::set<std::string> engineTypes;
+    for (const auto& t : engineOnly.types()) engineTypes.insert(t->name);
+    engine::Registry reg;
+    engine::registerEngineTypes(reg);
+    game::registerGameTypes(reg);
+
+    std::set<std::string> placed;
+    const auto collect = [&](const nlohmann::json& j, const auto& self) -> void {
+        if (j.is_object()) {
+            if (auto t = j.find("type"); t != j.end() && t->is_string()) placed.insert(t->get<std::string>());
+            for (const auto& [k, v] : j.items()) self(v, self);
+        } else if (j.is_array()) {
+            for (const auto& v : j) self(v, self);
+        }
+    };
+    const std::filesystem::path dir = levels_fixture::scenesDir();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        collect(nlohmann::json::parse(in, nullptr, false), collect);
+    }
+
+    std::vector<std::string> missing;
+    int behaviours = 0;
+    for (const auto& t : reg.types()) {
+        if (!t->isBehaviour || engineTypes.count(t->name)) continue;
+        ++behaviours;
+        if (!placed.count(t->name)) missing.push_back(t->name);
+    }
+    EXPECT_GT(behaviours, 200) << "the game's behaviours are registered";
+    std::string list;
+    for (const std::string& m : missing) list += " " + m;
+    EXPECT_TRUE(missing.empty()) << missing.size()
+                                 << " behaviour(s) placed in no file under scenes/:" << list;
+}
+
+}  // namespace
