@@ -15,6 +15,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 using levels_fixture::Lines;
 
 TEST(StoreroomScript, WalksTheRoomOpeningItsDoorsAndLeavesByTheWoodDoorForTheHall) {
-    const Lines trace = levels_fixture::playScript("Storeroom", "Storeroom.input", 26);
+    const Lines trace = levels_fixture::playScript("Storeroom", "Storeroom.input", 30);
     EXPECT_EQ(levels_fixture::loadedScenes(trace), (Lines{"Storeroom", "ChapterHall"}));
     levels_fixture::expectInOrder(trace,
                                   {
@@ -153,6 +154,53 @@ TEST_F(Store, TheItemButtonShowsTheListAndPausesAndASecondPressResumes) {
     tap("item");
     EXPECT_FALSE(on("itemsPanel"));
     EXPECT_EQ(world.engine().time().timeScale(), 1.f);
+}
+
+// Behind the arrival: the bottle is picked up by key E within reach and follows the view; the left button
+// throws it along the view, the right one drops it. The lantern is carried while E is held beside it.
+TEST_F(Store, TheBottleIsPickedUpAndThrownAndTheLanternCarriedWhileEIsHeld) {
+    engine::GameObject* bottle = byId("bottle");
+    auto* body = bottle->getComponent<engine::Rigidbody>();
+    world.input().tapKey(engine::Key::E);
+    world.frames(2);
+    EXPECT_FALSE(body->isKinematic()) << "out of reach from the arrival";
+    teleport({-0.8f, 0, -1.0f});
+    world.input().tapKey(engine::Key::E);
+    world.frames(2);
+    EXPECT_TRUE(body->isKinematic()) << "picked up";
+    EXPECT_EQ(bottle->transform().parent(), &byId("cam")->transform());
+    world.input().setMouseButton(1, true);
+    world.frames(1);
+    world.input().setMouseButton(1, false);
+    world.frames(1);
+    EXPECT_FALSE(body->isKinematic()) << "the right button drops it";
+    EXPECT_EQ(bottle->transform().parent(), nullptr);
+    world.seconds(1.0);
+    world.input().tapKey(engine::Key::E);
+    world.frames(2);
+    ASSERT_TRUE(body->isKinematic());
+    const float held = bottle->transform().position().z;
+    const std::size_t from = world.trace().size();
+    world.input().setMouseButton(0, true);
+    world.frames(1);
+    world.input().setMouseButton(0, false);
+    world.seconds(0.5);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_TRUE(traced(R"("sound.play","object":"Bottle")", from)) << "a throw sound";
+    EXPECT_GT(bottle->transform().position().z, held + 1.0f) << "thrown along the view";
+
+    engine::GameObject* lantern = byId("lantern");
+    const float floorY = lantern->transform().position().y;
+    teleport({1.0f, 0, -1.2f});
+    world.input().setButton("E", true);
+    world.frames(3);
+    EXPECT_EQ(lantern->transform().parent(), &byId("destination")->transform());
+    EXPECT_GT(lantern->transform().position().y, floorY + 0.3f) << "held up before the player";
+    world.input().setButton("E", false);
+    world.seconds(1.0);
+    EXPECT_EQ(lantern->transform().parent(), nullptr);
+    EXPECT_NEAR(lantern->transform().position().y, floorY, 0.1f) << "it falls back to the floor";
+    EXPECT_EQ(world.errors(), 0);
 }
 
 // The storeroom keeps the player's place and facing in the preferences store every frame: the next run
