@@ -8,14 +8,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/components.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -237,6 +240,47 @@ TEST(StoreroomPlace, IsWhereThePlayerLeftItAfterARestartOfTheGame) {
         EXPECT_NEAR(p.z, left.z, 0.05f);
         EXPECT_NEAR(player->transform().eulerAngles().y, 90.f, 0.5f) << "facing the same way";
     }
+}
+
+// The volume settings come with the pause menu of every level: Menu opens it, and each slider sets its
+// mixer parameter to its value, unchanged.
+TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
+    int levels = 0;
+    for (const auto& e : std::filesystem::directory_iterator(levels_fixture::scenesDir())) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(R"("prefab": "PauseMenuUI")") == std::string::npos) continue;
+        const std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        ++levels;
+        testing_support::World world{
+            testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        ASSERT_TRUE(world.load(name));
+        world.frames(2);
+        engine::GameObject* master = world.scene().findByFileId("masterVolume");
+        ASSERT_NE(master, nullptr);
+        EXPECT_FALSE(master->activeInHierarchy()) << "hidden until the game is paused";
+        world.input().tapButton("Menu");
+        world.frames(2);
+        EXPECT_TRUE(master->activeInHierarchy()) << "Menu shows the settings";
+        engine::AudioMixer* mixer = engine::AudioMixerRef("GameMixer").get();
+        ASSERT_NE(mixer, nullptr);
+        const struct {
+            const char* slider;
+            const char* param;
+            float value;
+        } rows[] = {{"masterVolume", "MasterVolume", -12.5f},
+                    {"musicVolume", "MusicVolume", -40.f},
+                    {"effectsVolume", "SoundEffectVolume", -80.f}};
+        for (const auto& r : rows) {
+            world.scene().findByFileId(r.slider)->getComponent<engine::ui::Slider>()->setValue(r.value);
+            world.frames(1);
+            EXPECT_EQ(mixer->getFloat(r.param), r.value) << r.param;
+        }
+        EXPECT_EQ(world.errors(), 0);
+    }
+    EXPECT_GT(levels, 20) << "the levels with a pause menu";
 }
 
 // Every behaviour the game registers is placed in at least one scene or prefab file.
