@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/components.h"
+#include "engine/ui/ui.h"
+#include "game/player/touch_controls.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -240,6 +243,65 @@ TEST(StoreroomPlace, IsWhereThePlayerLeftItAfterARestartOfTheGame) {
         EXPECT_NEAR(p.z, left.z, 0.05f);
         EXPECT_NEAR(player->transform().eulerAngles().y, 90.f, 0.5f) << "facing the same way";
     }
+}
+
+TEST(YardScript, WalksTheRigidBodyPlayerToTheGateWhichLeadsBackToTheTitle) {
+    const Lines trace = levels_fixture::playScript("Yard", "Yard.input", 10);
+    EXPECT_EQ(levels_fixture::loadedScenes(trace), (Lines{"Yard", "MainTitle_Hospital"}));
+    levels_fixture::expectInOrder(trace,
+                                  {
+                                      R"("ev":"trigger.enter","trigger":"YardGateZone","other":"Player")",
+                                      R"("ev":"object.active","name":"GateHint","active":true)",
+                                      R"("ev":"scene.request","name":"MainTitle_Hospital")",
+                                  });
+}
+
+// The chapter menu's last button leads to the yard; there a drag on the left half of the screen turns the
+// rigid-body player, a drag elsewhere does not, and the round button reads held while a finger is on it.
+struct Yard : levels_fixture::LevelWorld {
+    void SetUp() override {
+        start("Memoirs");
+        world.input().click("ch_yard");
+        world.frames(2);
+        ASSERT_EQ(world.scene().name(), "Yard");
+        world.frames(2);
+    }
+    void mouse(engine::Vec2 p, bool down) {
+        world.input().setMousePosition(p);
+        world.input().setMouseButton(0, down);
+        world.frames(1);
+    }
+    float yaw() { return byId("player")->transform().eulerAngles().y; }
+};
+
+TEST_F(Yard, ADragOnTheLookFieldTurnsThePlayerAndTheHoldButtonReadsHeld) {
+    auto* ui = world.engine().service<engine::ui::Ui>();
+    ASSERT_NE(ui, nullptr);
+    const auto field = ui->screenRect(*byId("lookField"));
+    const auto button = ui->screenRect(*byId("holdButton"));
+    ASSERT_TRUE(field.has_value() && button.has_value());
+    const engine::Vec2 a{field->x + field->w * 0.3f, field->y + field->h * 0.5f};
+    const float before = yaw();
+    mouse(a, true);
+    for (int i = 1; i <= 10; ++i) mouse({a.x + 8.f * float(i), a.y}, true);
+    mouse({a.x + 80.f, a.y}, false);
+    world.frames(30);
+    const float turned = std::fmod(yaw() - before + 360.f, 360.f);
+    EXPECT_GT(turned, 1.f) << "the drag turned the view";
+    EXPECT_LT(turned, 180.f) << "to the right";
+
+    const float still = yaw();
+    auto* held = byId("holdButton")->getComponent<game::FixedButton>();
+    const engine::Vec2 b{button->x + button->w / 2, button->y + button->h / 2};
+    mouse(b, true);
+    EXPECT_TRUE(held->Pressed);
+    for (int i = 1; i <= 5; ++i) mouse({b.x - 8.f * float(i), b.y}, true);
+    EXPECT_TRUE(held->Pressed);
+    mouse(b, false);
+    EXPECT_FALSE(held->Pressed);
+    world.frames(30);
+    EXPECT_NEAR(yaw(), still, 0.01f) << "a drag that began on the button turns nothing";
+    EXPECT_EQ(world.errors(), 0);
 }
 
 // The volume settings come with the pause menu of every level: Menu opens it, and each slider sets its
