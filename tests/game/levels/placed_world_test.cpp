@@ -256,6 +256,41 @@ TEST(YardScript, WalksTheRigidBodyPlayerToTheGateWhichLeadsBackToTheTitle) {
                                   });
 }
 
+// The night before, from the chapter menu: the story plays by itself, and only after its last caption
+// does Space fade to the fifth floor.
+TEST(PrologueScript, PlaysTheStoryByItselfAndSpaceAfterItsEndFadesToTheFifthFloor) {
+    const Lines trace = levels_fixture::playScript("Prologue", "Prologue.input", 136);
+    EXPECT_EQ(levels_fixture::loadedScenes(trace), (Lines{"Prologue", "Main"}));
+    levels_fixture::expectInOrder(trace,
+                                  {
+                                      R"("ev":"object.active","name":"Panel16","active":false)",
+                                      R"("ev":"clip.play","object":"BlinkOverlay","clip":"blink")",
+                                      R"("ev":"clip.play","object":"StationMusic","clip":"musicOut")",
+                                      R"("ev":"animator.state","object":"Sleeper","state":"awake")",
+                                      R"("ev":"camera.view","camera":"WindowCamera")",
+                                      R"("ev":"clip.play","object":"Panel16","clip":"TheLastToTransparent")",
+                                      R"("ev":"object.active","name":"Panel19","active":true)",
+                                      R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_7M")",
+                                      R"("ev":"scene.loaded","name":"Main")",
+                                  });
+}
+
+TEST(Prologue, StartsFromTheChapterMenuAndSpaceBeforeTheEndDoesNothing) {
+    testing_support::World world{
+        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+    ASSERT_TRUE(world.load("Memoirs"));
+    world.frames(2);
+    world.input().click("ch_prologue");
+    world.frames(2);
+    ASSERT_EQ(world.scene().name(), "Prologue");
+    world.seconds(10.0);
+    EXPECT_TRUE(world.scene().findByFileId("Panel1")->activeInHierarchy()) << "the second caption at 10 s";
+    world.input().tapKey(engine::Key::Space);
+    world.seconds(2.0);
+    EXPECT_EQ(world.scene().name(), "Prologue");
+    EXPECT_EQ(world.errors(), 0);
+}
+
 // The chapter menu's last button leads to the yard; there a drag on the left half of the screen turns the
 // rigid-body player, a drag elsewhere does not, and the round button reads held while a finger is on it.
 struct Yard : levels_fixture::LevelWorld {
