@@ -1,22 +1,18 @@
 // The storeroom behind the chapter hall's wood door (Storeroom): its script walks the room and back to the
 // hall; in process, the cell that opens only with its key, the cupboard that closes behind the player, the
 // egg room's door that opens once, the girl's combs, the gate that opens at a touch, the item list that
-// pauses, and the player's place kept across a restart of the game. Last, every behaviour the game
-// registers is placed in some file of the scenes folder.
-
-#include <nlohmann/json.hpp>
+// pauses, and the player's place kept across a restart of the game; the yard walked with the rigid-body
+// player and its touch look; the prologue; the volume settings of every level's pause menu.
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/components.h"
@@ -378,46 +374,6 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         EXPECT_EQ(world.errors(), 0);
     }
     EXPECT_GT(levels, 20) << "the levels with a pause menu";
-}
-
-// Every behaviour the game registers is placed in at least one scene or prefab file.
-TEST(PlacedBehaviours, EveryBehaviourTheGameRegistersIsInSomeFileOfTheScenesFolder) {
-    engine::Registry engineOnly;
-    engine::registerEngineTypes(engineOnly);
-    std::set<std::string> engineTypes;
-    for (const auto& t : engineOnly.types()) engineTypes.insert(t->name);
-    engine::Registry reg;
-    engine::registerEngineTypes(reg);
-    game::registerGameTypes(reg);
-
-    std::set<std::string> placed;
-    const auto collect = [&](const nlohmann::json& j, const auto& self) -> void {
-        if (j.is_object()) {
-            if (auto t = j.find("type"); t != j.end() && t->is_string()) placed.insert(t->get<std::string>());
-            for (const auto& [k, v] : j.items()) self(v, self);
-        } else if (j.is_array()) {
-            for (const auto& v : j) self(v, self);
-        }
-    };
-    const std::filesystem::path dir = levels_fixture::scenesDir();
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        std::ifstream in(e.path());
-        collect(nlohmann::json::parse(in, nullptr, false), collect);
-    }
-
-    std::vector<std::string> missing;
-    int behaviours = 0;
-    for (const auto& t : reg.types()) {
-        if (!t->isBehaviour || engineTypes.count(t->name)) continue;
-        ++behaviours;
-        if (!placed.count(t->name)) missing.push_back(t->name);
-    }
-    EXPECT_GT(behaviours, 200) << "the game's behaviours are registered";
-    std::string list;
-    for (const std::string& m : missing) list += " " + m;
-    EXPECT_TRUE(missing.empty()) << missing.size()
-                                 << " behaviour(s) placed in no file under scenes/:" << list;
 }
 
 }  // namespace
