@@ -34,45 +34,67 @@ struct Value {
     std::vector<std::pair<std::string, Value>> members;
     GameObject* ref = nullptr;
 
-    static Value boolean(bool v) {
-        Value x;
-        x.kind = Kind::Bool;
-        x.b = v;
-        return x;
-    }
-    static Value number(double v) {
-        Value x;
-        x.kind = Kind::Number;
-        x.n = v;
-        return x;
-    }
-    static Value string(std::string v) {
-        Value x;
-        x.kind = Kind::String;
-        x.s = std::move(v);
-        return x;
-    }
-    static Value object(GameObject* o) {
-        Value x;
-        x.kind = Kind::Ref;
-        x.ref = o;
-        return x;
-    }
-    static Value array(std::vector<Value> v) {
-        Value x;
-        x.kind = Kind::Array;
-        x.items = std::move(v);
-        return x;
-    }
+    // Declared here, defaulted below: clang needs Value complete before it builds its lists' members.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
+    static Value boolean(bool v);
+    static Value number(double v);
+    static Value string(std::string v);
+    static Value object(GameObject* o);
+    static Value array(std::vector<Value> v);
     bool isNull() const { return kind == Kind::Null; }
-    const Value* member(std::string_view key) const {
-        for (auto& [k, v] : members)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    const Value* member(std::string_view key) const;
     /// Readable form for reports and the inspector ("true", "3.5", "\"text\"", "@id", "[1, 2]").
     std::string describe() const;
 };
+
+// Defined after the struct: clang needs Value complete before these build one.
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::boolean(bool v) {
+    Value x;
+    x.kind = Kind::Bool;
+    x.b = v;
+    return x;
+}
+inline Value Value::number(double v) {
+    Value x;
+    x.kind = Kind::Number;
+    x.n = v;
+    return x;
+}
+inline Value Value::string(std::string v) {
+    Value x;
+    x.kind = Kind::String;
+    x.s = std::move(v);
+    return x;
+}
+inline Value Value::object(GameObject* o) {
+    Value x;
+    x.kind = Kind::Ref;
+    x.ref = o;
+    return x;
+}
+inline const Value* Value::member(std::string_view key) const {
+    for (auto& [k, v] : members)
+        if (k == key) return &v;
+    return nullptr;
+}
+inline Value Value::array(std::vector<Value> v) {
+    Value x;
+    x.kind = Kind::Array;
+    x.items = std::move(v);
+    return x;
+}
 
 const char* kindName(Value::Kind k);
 

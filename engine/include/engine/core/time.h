@@ -20,6 +20,7 @@ struct Time {
     int maxStepsPerFrame = 8;
     /// Scaled seconds since the current scene was loaded.
     double timeSinceLevelLoad = 0;
+    /// Frames run since the engine started.
     std::int64_t frameCount = 0;
     /// The frame rate the window loop aims for.
     int targetFrameRate = 60;
