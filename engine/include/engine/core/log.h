@@ -63,6 +63,8 @@ public:
     }
     /// The same with fields put together at run time (the input verb `probe`).
     void emit(std::string_view ev, const TraceField* fields, std::size_t count);
+    /// Puts the lines so far into the file (the application may be ended without warning after this).
+    void flush();
     void close();
     ~Trace() { close(); }
 
