@@ -7,6 +7,8 @@ pkgs=(build-essential cmake pkg-config ninja-build ccache
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl1-mesa-dri libstb-dev
       libtinygltf-dev libphysfs-dev
       xvfb xauth fonts-dejavu-core)
+# scripts/fuzz.sh only: clang and its libFuzzer runtime.
+[ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,9 @@
 #include "library_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
@@ -55,7 +57,10 @@ bool readLibrary(const std::string& path, const char* key, Value& root, const Va
 }
 
 bool number(const Value& v, float& out) {
-    if (v.kind != Value::Kind::Number) return false;
+    // Finite and within float range: 1e39 would become infinity.
+    if (v.kind != Value::Kind::Number || !std::isfinite(v.n) ||
+        std::abs(v.n) > double(std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(v.n);
     return true;
 }

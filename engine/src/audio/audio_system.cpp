@@ -107,8 +107,9 @@ std::optional<SynthParams> parseSynth(const Value& v, const std::string& path, c
     bool ok = true;
     static const char* keys[] = {"wave",  "freq",    "freqEnd", "length",     "volume", "attack",
                                  "decay", "sustain", "release", "sampleRate", "seed",   "comment"};
-    for (auto& [k, x] : v.members)
-        if (std::find_if(std::begin(keys), std::end(keys), [&](const char* n) { return k == n; }) ==
+    for (auto& member : v.members)
+        if (const std::string& k = member.first;
+            std::find_if(std::begin(keys), std::end(keys), [&](const char* n) { return k == n; }) ==
             std::end(keys))
             ok = false, r(path + "/" + k, "unknown key '" + k + "'");
     if (const Value* w = v.member("wave")) {

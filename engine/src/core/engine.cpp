@@ -50,6 +50,21 @@ void Engine::quit() {
     quit_ = true;
 }
 
+void Engine::traceHook(const char* site, const Component* c) {
+    static constexpr std::pair<std::string_view, std::string_view> kHooks[] = {{"awake", "awake"},
+                                                                               {"onEnable", "enable"},
+                                                                               {"start", "start"},
+                                                                               {"onDisable", "disable"},
+                                                                               {"onDestroy", "destroy"}};
+    if (!c) return;
+    for (auto& [hook, name] : kHooks)
+        if (hook == site) {
+            trace_.emit("lifecycle",
+                        {{"hook", name}, {"object", c->gameObject().name()}, {"type", c->typeName()}});
+            return;
+        }
+}
+
 void Engine::reportError(const char* site, const Component* c, const std::exception& e) {
     std::string where = site;
     if (c) {
@@ -105,6 +120,7 @@ void Engine::fixedSteps(Scene& s, float scaledDt) {
             fixedAccumulator_ = 0;  // drop the backlog of a very slow frame
             break;
         }
+        if (trace_.detail(kTracePhysics)) trace_.emit("physics.step", {{"step", steps + 1}, {"dt", step}});
         forEachHook(*this, s, 1, "fixedUpdate", [](Behaviour* b) { b->fixedUpdate(); });
         for (System* sys : systems_) sys->fixedStep(time_.fixedDeltaTime);
         fixedAccumulator_ -= step;

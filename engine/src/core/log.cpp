@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -142,6 +143,32 @@ void emitLine(LogLevel level, std::string_view msg) {
 }
 }  // namespace
 
+std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* error) {
+    static constexpr std::pair<std::string_view, unsigned> kNames[] = {
+        {"lifecycle", kTraceLifecycle},
+        {"routine", kTraceRoutine},
+        {"physics", kTracePhysics},
+        {"ui", kTraceUi},
+        {"all", kTraceLifecycle | kTraceRoutine | kTracePhysics | kTraceUi}};
+    unsigned mask = 0;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (name.empty()) continue;
+        bool known = false;
+        for (auto& [n, bit] : kNames)
+            if (n == name) mask |= bit, known = true;
+        if (!known) {
+            if (error)
+                *error =
+                    "unknown trace detail '" + std::string(name) + "' (lifecycle, routine, physics, ui, all)";
+            return std::nullopt;
+        }
+    }
+    return mask;
+}
+
 bool Trace::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
@@ -162,7 +189,7 @@ void Trace::unlisten(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) {
+void Trace::emit(std::string_view ev, const TraceField* fields, std::size_t count) {
     if (!enabled()) return;
     std::string line;
     line.reserve(96);
@@ -172,7 +199,7 @@ void Trace::emit(std::string_view ev, std::initializer_list<TraceField> fields) 
     appendNumber(line, std::round(time_ * 1e6) / 1e6);
     line += ",\"ev\":";
     appendEscaped(line, ev);
-    for (const TraceField& f : fields) {
+    for (const TraceField& f : std::span(fields, count)) {
         line += ',';
         appendEscaped(line, f.key);
         line += ':';

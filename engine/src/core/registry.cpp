@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -66,6 +67,15 @@ bool expect(const Value& v, Value::Kind k, const char* what, std::string* err) {
     if (err) *err = std::string("expected ") + what + ", got " + kindName(v.kind);
     return false;
 }
+// A number a float field can hold: finite and within float range (1e39 would become infinity).
+bool toFloat(double n, float& out, std::string* err) {
+    if (!std::isfinite(n) || std::abs(n) > double(std::numeric_limits<float>::max())) {
+        if (err) *err = "the number " + Value::number(n).describe() + " is out of range";
+        return false;
+    }
+    out = static_cast<float>(n);
+    return true;
+}
 template <int N>
 bool numbers(const Value& v, float (&out)[N], int minCount, std::string* err) {
     if (v.kind != Value::Kind::Array || static_cast<int>(v.items.size()) < minCount ||
@@ -80,7 +90,10 @@ bool numbers(const Value& v, float (&out)[N], int minCount, std::string* err) {
             if (err) *err = "item " + std::to_string(i) + " is not a number";
             return false;
         }
-        out[i] = static_cast<float>(v.items[i].n);
+        if (!toFloat(v.items[i].n, out[i], err)) {
+            if (err) *err = "item " + std::to_string(i) + ": " + *err;
+            return false;
+        }
     }
     return true;
 }
@@ -102,7 +115,7 @@ Value FieldTraits<bool>::get(const bool& s) {
 
 bool FieldTraits<int>::set(int& d, const Value& v, std::string* err) {
     if (!expect(v, Value::Kind::Number, "a whole number", err)) return false;
-    if (v.n != std::floor(v.n) || std::abs(v.n) > 2147483647.0) {
+    if (!std::isfinite(v.n) || v.n != std::floor(v.n) || std::abs(v.n) > 2147483647.0) {
         if (err) *err = "expected a whole number, got " + v.describe();
         return false;
     }
@@ -114,9 +127,7 @@ Value FieldTraits<int>::get(const int& s) {
 }
 
 bool FieldTraits<float>::set(float& d, const Value& v, std::string* err) {
-    if (!expect(v, Value::Kind::Number, "a number", err)) return false;
-    d = static_cast<float>(v.n);
-    return true;
+    return expect(v, Value::Kind::Number, "a number", err) && toFloat(v.n, d, err);
 }
 Value FieldTraits<float>::get(const float& s) {
     return Value::number(s);
@@ -124,6 +135,10 @@ Value FieldTraits<float>::get(const float& s) {
 
 bool FieldTraits<double>::set(double& d, const Value& v, std::string* err) {
     if (!expect(v, Value::Kind::Number, "a number", err)) return false;
+    if (!std::isfinite(v.n)) {
+        if (err) *err = "expected a finite number";
+        return false;
+    }
     d = v.n;
     return true;
 }

@@ -43,7 +43,9 @@ RoutineHandle RoutineScheduler::start(Routine r, Behaviour* owner) {
     ++live_;
     const RoutineHandle handle{slot, s.gen};
     now_ = engine_->time().time;
+    starting_ = true;
     resume(slot, s.gen);
+    starting_ = false;
     return handle;
 }
 
@@ -55,6 +57,9 @@ void RoutineScheduler::resume(std::uint32_t slot, std::uint32_t gen) {
     if (slot >= slots_.size()) return;
     Slot& s = slots_[slot];
     if (!s.inUse || s.gen != gen || s.stopRequested) return;
+    if (!starting_ && s.owner && engine_->trace().detail(kTraceRoutine))
+        engine_->trace().emit("routine.resume",
+                              {{"object", s.owner->gameObject().name()}, {"type", s.owner->typeName()}});
     s.resuming = true;
     Routine::Handle h = s.h;
     h.resume();

@@ -8,6 +8,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "script_holds.h"
+#include "script_probe.h"
 
 namespace engine {
 namespace {
@@ -15,9 +16,10 @@ struct VerbRow {
     std::string_view verb;
     int args;
 };
-constexpr VerbRow kVerbs[] = {{"press", 1},      {"hold", 1}, {"release", 1},  {"key", 1},     {"keyhold", 1},
-                              {"keyrelease", 1}, {"axis", 2}, {"touchpad", 2}, {"mouse", 1},   {"click", 1},
-                              {"teleport", 4},   {"quit", 0}, {"walkto", -1},  {"lookat", -1}, {"wait", -1}};
+constexpr VerbRow kVerbs[] = {{"press", 1},   {"hold", 1},       {"release", 1},  {"key", 1},
+                              {"keyhold", 1}, {"keyrelease", 1}, {"axis", 2},     {"touchpad", 2},
+                              {"mouse", 1},   {"click", 1},      {"teleport", 4}, {"quit", 0},
+                              {"walkto", -1}, {"lookat", -1},    {"wait", -1},    {"probe", -1}};
 
 // A finite number (from_chars also reads "nan" and "inf", which no time or value may be).
 bool parseNumber(const std::string& s, double& out) {
@@ -73,6 +75,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             cmd.args = {cmd.args[0] + " " + cmd.args[1]};  // "left shift"
         if (detail::isHoldVerb(cmd.verb)) {
             if (std::string why = detail::checkHoldArgs(cmd.verb, cmd.args); !why.empty()) return fail(why);
+        } else if (cmd.verb == "probe") {
+            if (cmd.args.empty()) return fail("'probe' takes an object id and field names");
         } else if (static_cast<int>(cmd.args.size()) != row->args)
             return fail("'" + cmd.verb + "' takes " + std::to_string(row->args) + " argument(s), got " +
                         std::to_string(cmd.args.size()));
@@ -178,6 +182,8 @@ void InputScript::applyInstant(Engine& e, const InputCommand& c) {
                            "' to teleport");
         } else if (c.verb == "quit") {
             e.quit();
+        } else if (c.verb == "probe") {
+            detail::traceProbe(e, c);
         }
     }
 }

@@ -192,12 +192,12 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
     }
     // Buttons that left the layout (another scene) let go.
     for (auto& [name, held] : sentButtons_)
-        if (held &&
-            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.name == name; }))
+        if (held && std::none_of(buttons_.begin(), buttons_.end(),
+                                 [&name = name](const Button& b) { return b.name == name; }))
             sendButton(name, false);
     for (auto& [key, held] : sentKeys_)
-        if (held &&
-            std::none_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.key == key; }))
+        if (held && std::none_of(buttons_.begin(), buttons_.end(),
+                                 [&key = key](const Button& b) { return b.key == key; }))
             sendKey(key, false);
 }
 

@@ -102,6 +102,11 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_ = std::make_unique<Engine>(&registry_);
     if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
         log::error("Cannot open the trace file '" + opts_.tracePath + "'");
+    std::string detailError;
+    if (auto mask = parseTraceDetail(opts_.traceDetail, &detailError))
+        engine_->trace().setDetail(*mask);
+    else
+        log::error("--trace-detail: " + detailError);
     if (!opts_.dataPack.empty()) {
         // An unreadable pack is not replaced by the folder: the run then finds no scene and says so.
         std::string err;

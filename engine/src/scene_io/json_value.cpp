@@ -43,10 +43,42 @@ std::optional<std::string> readTextFile(const std::string& path) {
     return assets::read(path);
 }
 
+std::optional<std::size_t> nestingBeyond(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error) {
+    if (text.size() > kMaxJsonFileBytes) {
+        if (error) *error = "larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    // Checked before anything recursive (the parse tree, its conversion, the loader) sees it.
+    if (auto at = nestingBeyond(text, kMaxJsonDepth)) {
+        if (error)
+            *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels (at byte " +
+                     std::to_string(*at) + ")";
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse_error, or out_of_range for 1e400
         if (error) *error = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
     }

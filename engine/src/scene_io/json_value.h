@@ -1,13 +1,23 @@
 #pragma once
 // Internal: JSON helpers shared by the scene loader.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 struct Value;
 Value valueFromJson(const nlohmann::json& j);
+/// The largest scene or library file read (bytes); a larger one is refused with its size.
+inline constexpr std::size_t kMaxJsonFileBytes = std::size_t(16) << 20;
+/// The deepest nesting of arrays and objects in one file (an object with children takes two levels).
+inline constexpr int kMaxJsonDepth = 512;
+/// The file's text, through the asset layer (the parse refuses one over kMaxJsonFileBytes).
 std::optional<std::string> readTextFile(const std::string& path);
+/// Byte offset where `text` opens its (limit+1)th level of nesting, if it does (strings skipped).
+std::optional<std::size_t> nestingBeyond(std::string_view text, int limit);
+/// Parses JSON; a file over the size or nesting limit or a number beyond double range is an error.
 std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error);
 }  // namespace engine

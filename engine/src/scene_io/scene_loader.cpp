@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "checked_value.h"
 #include "engine/assets/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -190,21 +192,26 @@ private:
     std::map<std::string, std::optional<json>> cache_;
 };
 
+// A JSON path, put together only when an issue is reported.
+using PathFn = std::function<std::string()>;
+
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
     const json* node;
-    std::string path;
+    int object;  // index into the flat list
+    int slot;    // index in the object's "components"
 };
 
 struct PendingObject {
     const json* node;
     int parent;  // index into the flat list, -1 for roots
-    std::string path;
+    int slot;    // index in the parent's "children" (or in "objects")
 };
 
 // Builds one scene from its parsed JSON. Used by both loading (stops at nothing, reports all) and the
-// validator; a build with issues leaves the Scene to be thrown away.
+// validator; a build with issues leaves the Scene to be thrown away. JSON paths are put together only
+// when an issue is reported: a deep tree must not copy its parents' paths into every object.
 class Build {
 public:
     // `texts` resolves "@text:KEY"; with `strictTexts` (validating) a missing key is an issue, otherwise
@@ -242,9 +249,8 @@ public:
         if (root.contains("objects")) {
             int i = 0;
             for (auto& o : root["objects"]) {
-                const std::string path = "/objects/" + std::to_string(i++);
-                prefabs_.expandObject(o, file_, path);
-                flatten(o, -1, path);
+                prefabs_.expandObject(o, file_, "/objects/" + std::to_string(i));
+                flatten(o, -1, i++);
             }
         }
         return true;
@@ -254,7 +260,7 @@ public:
 
     // Creates objects [from, to) and their components.
     void createObjects(Scene& scene, std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to && i < flat_.size(); ++i) createObject(scene, flat_[i]);
+        for (std::size_t i = from; i < to && i < flat_.size(); ++i) createObject(scene, static_cast<int>(i));
     }
 
     void finish(Scene& scene) {
@@ -263,49 +269,71 @@ public:
     }
 
 private:
-    void flatten(const json& o, int parent, const std::string& path) {
+    std::string pathOf(int object) const {
+        std::vector<int> chain;
+        for (int k = object; k >= 0; k = flat_[k].parent) chain.push_back(k);
+        std::string p;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            p += (flat_[*it].parent < 0 ? "/objects/" : "/children/") + std::to_string(flat_[*it].slot);
+        return p;
+    }
+    std::string pathOf(const PendingComponent& pc) const {
+        return pathOf(pc.object) + "/components/" + std::to_string(pc.slot);
+    }
+
+    void flatten(const json& o, int parent, int slot) {
         const int me = static_cast<int>(flat_.size());
-        flat_.push_back({&o, parent, path});
+        flat_.push_back({&o, parent, slot});
         if (!o.is_object()) return;
         if (auto it = o.find("children"); it != o.end()) {
-            if (!it->is_array()) return issue(path + "/children", "expected a list of objects");
+            if (!it->is_array()) return issue(pathOf(me) + "/children", "expected a list of objects");
             int i = 0;
-            for (auto& c : *it) flatten(c, me, path + "/children/" + std::to_string(i++));
+            for (auto& c : *it) flatten(c, me, i++);
         }
     }
 
-    bool vec3(const json& j, const std::string& path, Vec3& out) {
-        if (!j.is_array() || j.size() != 3 ||
-            !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); })) {
-            issue(path, "expected a list of 3 numbers");
-            return false;
+    // A list of 3 numbers each within +-bound; "" or what is wrong.
+    static std::string vec3(const json& j, float bound, Vec3& out) {
+        if (!j.is_array() || j.size() != 3) return "expected a list of 3 numbers";
+        float f[3];
+        for (int i = 0; i < 3; ++i) {
+            std::string err = checkedNumber(j[i], bound, f[i]);
+            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
         }
-        out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        return true;
+        out = Vec3(f[0], f[1], f[2]);
+        return "";
     }
 
-    void createObject(Scene& scene, const PendingObject& po) {
+    void createObject(Scene& scene, int index) {
+        const PendingObject& po = flat_[index];
         const json& o = *po.node;
+        auto path = [&] { return pathOf(index); };
         if (!o.is_object()) {
-            issue(po.path, "an object entry must be a JSON object");
+            issue(path(), "an object entry must be a JSON object");
             made_.push_back(nullptr);
             return;
         }
-        std::string name = o.value(
-            "name", o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "GameObject");
-        if (o.contains("name") && !o["name"].is_string()) issue(po.path + "/name", "expected a string");
+        std::string name = "GameObject";
+        if (auto it = o.find("name"); it != o.end()) {
+            if (it->is_string())
+                name = it->get<std::string>();
+            else
+                issue(path() + "/name", "expected a string");
+        } else if (auto id = o.find("id"); id != o.end() && id->is_string()) {
+            name = id->get<std::string>();
+        }
         GameObject& g = scene.createObject(name);
         made_.push_back(&g);
         if (po.parent >= 0 && made_[po.parent])
             g.transform().setParent(&made_[po.parent]->transform(), false);
         for (auto& [k, v] : o.items())
-            if (!kObjectKeys.count(k)) issue(po.path + "/" + k, "unknown key '" + k + "' of an object");
+            if (!kObjectKeys.count(k)) issue(path() + "/" + k, "unknown key '" + k + "' of an object");
         if (auto it = o.find("id"); it != o.end()) {
             if (!it->is_string() || it->get<std::string>().empty()) {
-                issue(po.path + "/id", "expected a non-empty string");
+                issue(path() + "/id", "expected a non-empty string");
             } else {
                 const std::string id = it->get<std::string>();
-                if (ids_.count(id)) issue(po.path + "/id", "duplicate id '" + id + "'");
+                if (ids_.count(id)) issue(path() + "/id", "duplicate id '" + id + "'");
                 ids_[id] = &g;
                 g.setFileId(id);
                 scene.indexFileId(&g);
@@ -315,58 +343,72 @@ private:
             if (it->is_string())
                 g.setTag(it->get<std::string>());
             else
-                issue(po.path + "/tag", "expected a string");
+                issue(path() + "/tag", "expected a string");
         }
         if (auto it = o.find("active"); it != o.end()) {
             if (it->is_boolean())
                 g.setActive(it->get<bool>());
             else
-                issue(po.path + "/active", "expected true or false");
+                issue(path() + "/active", "expected true or false");
         }
-        Vec3 v;
-        if (auto it = o.find("position"); it != o.end() && vec3(*it, po.path + "/position", v))
-            g.transform().setLocalPosition(v);
-        if (auto it = o.find("rotation"); it != o.end() && vec3(*it, po.path + "/rotation", v))
-            g.transform().setLocalEulerAngles(v);
-        if (auto it = o.find("scale"); it != o.end() && vec3(*it, po.path + "/scale", v))
-            g.transform().setLocalScale(v);
+        // The world's bounds: a place or a size beyond them is a typing slip, and would overflow the
+        // physics and navigation grids.
+        const struct {
+            const char* key;
+            float bound;
+            void (Transform::*set)(const Vec3&);
+        } pose[] = {{"position", kMaxWorldCoordinate, &Transform::setLocalPosition},
+                    {"rotation", kMaxRotationDegrees, &Transform::setLocalEulerAngles},
+                    {"scale", kMaxScale, &Transform::setLocalScale}};
+        for (const auto& row : pose)
+            if (auto it = o.find(row.key); it != o.end()) {
+                Vec3 v;
+                if (std::string err = vec3(*it, row.bound, v); err.empty())
+                    (g.transform().*row.set)(v);
+                else
+                    issue(path() + "/" + row.key, err);
+            }
         if (auto it = o.find("components"); it != o.end()) {
-            if (!it->is_array()) return issue(po.path + "/components", "expected a list of components");
+            if (!it->is_array()) return issue(path() + "/components", "expected a list of components");
             int i = 0;
-            for (auto& c : *it) addComponent(g, c, po.path + "/components/" + std::to_string(i++));
+            for (auto& c : *it) addComponent(g, c, index, i++);
         }
     }
 
-    void addComponent(GameObject& g, const json& c, const std::string& path) {
+    void addComponent(GameObject& g, const json& c, int object, int slot) {
+        auto path = [&] { return pathOf(object) + "/components/" + std::to_string(slot); };
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            return issue(path, "a component needs a \"type\" string");
+            return issue(path(), "a component needs a \"type\" string");
         const std::string type = c["type"].get<std::string>();
         const TypeInfo* t = reg_ ? reg_->find(type) : nullptr;
-        if (!t) return issue(path + "/type", "unknown component type '" + type + "' (see `wardfive types`)");
-        if (!t->make) return issue(path + "/type", "type '" + type + "' cannot be made from a scene file");
+        if (!t)
+            return issue(path() + "/type", "unknown component type '" + type + "' (see `wardfive types`)");
+        if (!t->make) return issue(path() + "/type", "type '" + type + "' cannot be made from a scene file");
         auto comp = t->make();
         comp->setTypeInfo(t);
         if (auto it = c.find("enabled"); it != c.end()) {
             if (it->is_boolean())
                 comp->setEnabled(it->get<bool>());
             else
-                issue(path + "/enabled", "expected true or false");
+                issue(path() + "/enabled", "expected true or false");
         }
         Component& ref = g.attach(std::move(comp), t->hooks);
-        components_.push_back({&ref, t, &c, path});
+        components_.push_back({&ref, t, &c, object, slot});
     }
 
-    bool toValue(const json& j, const std::string& path, Value& out) {
+    // Converts `j`, resolving "@id" references and "@text:" keys; a problem is reported at `at()`, the
+    // JSON path, which is put together only then.
+    bool toValue(const json& j, Value& out, const PathFn& at) {
         if (j.is_string()) {
-            const std::string s = j.get<std::string>();
+            const std::string& s = j.get_ref<const std::string&>();
             if (s.rfind(TextTable::kPrefix, 0) == 0) {
-                out = Value::string(text(s.substr(std::char_traits<char>::length(TextTable::kPrefix)), path));
+                out = Value::string(text(s.substr(std::char_traits<char>::length(TextTable::kPrefix)), at));
                 return true;
             }
             if (s.size() > 1 && s[0] == '@') {
                 auto it = ids_.find(s.substr(1));
                 if (it == ids_.end()) {
-                    issue(path, "reference to a missing id '" + s + "'");
+                    issue(at(), "reference to a missing id '" + s + "'");
                     return false;
                 }
                 out = Value::object(it->second);
@@ -376,59 +418,56 @@ private:
         if (j.is_array()) {
             out = Value{};
             out.kind = Value::Kind::Array;
-            bool ok = true;
-            int i = 0;
-            for (auto& x : j) {
-                Value item;
-                ok &= toValue(x, path + "/" + std::to_string(i++), item);
-                out.items.push_back(std::move(item));
-            }
-            return ok;
+            out.items.resize(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i)
+                if (!toValue(j[i], out.items[i], [&] { return at() + "/" + std::to_string(i); }))
+                    return false;
+            return true;
         }
         if (j.is_object()) {
             out = Value{};
             out.kind = Value::Kind::Object;
-            bool ok = true;
             for (auto& [k, x] : j.items()) {
                 Value item;
-                ok &= toValue(x, path + "/" + k, item);
+                if (!toValue(x, item, [&, &k = k] { return at() + "/" + pointerStep(k); })) return false;
                 out.members.emplace_back(k, std::move(item));
             }
-            return ok;
+            return true;
         }
         out = valueFromJson(j);
         return true;
     }
 
     // The text of a text-table key; a missing one shows as the key.
-    std::string text(const std::string& key, const std::string& path) {
+    std::string text(const std::string& key, const PathFn& at) {
         if (const std::string* t = texts_ ? texts_->find(key) : nullptr) return *t;
         const std::string msg = "text key '" + key + "' is not in the text table (text/en.json)";
         if (strictTexts_)
-            issue(path, msg);
+            issue(at(), msg);
         else
-            log::error("Scene file error: " + file_ + ": " + path + ": " + msg);
+            log::error("Scene file error: " + file_ + ": " + at() + ": " + msg);
         return key;
     }
 
-    void setField(PendingComponent& pc, const std::string& key, const json& val, const std::string& path) {
+    void setField(PendingComponent& pc, const std::string& key, const json& val, const char* under) {
+        auto path = [&] { return pathOf(pc) + under + "/" + key; };
         const FieldInfo* f = pc.type->field(key);
-        if (!f) return issue(path, "type '" + pc.type->name + "' has no field '" + key + "'");
+        if (!f) return issue(path(), "type '" + pc.type->name + "' has no field '" + key + "'");
         Value v;
-        if (!toValue(val, path, v)) return;
+        if (!toValue(val, v, path)) return;
         std::string err;
-        if (!f->set(*pc.component, v, &err)) issue(path, "field '" + key + "' (" + f->kind + "): " + err);
+        if (!f->set(*pc.component, v, &err)) issue(path(), "field '" + key + "' (" + f->kind + "): " + err);
     }
 
     void setFields(PendingComponent& pc) {
         const json& c = *pc.node;
         for (auto& [k, v] : c.items()) {
             if (kComponentKeys.count(k)) continue;
-            setField(pc, k, v, pc.path + "/" + k);
+            setField(pc, k, v, "");
         }
         if (auto it = c.find("fields"); it != c.end()) {
-            if (!it->is_object()) return issue(pc.path + "/fields", "expected an object of field values");
-            for (auto& [k, v] : it->items()) setField(pc, k, v, pc.path + "/fields/" + k);
+            if (!it->is_object()) return issue(pathOf(pc) + "/fields", "expected an object of field values");
+            for (auto& [k, v] : it->items()) setField(pc, k, v, "/fields");
         }
     }
 
@@ -436,14 +475,10 @@ private:
         const std::string path = "/settings";
         if (!s.is_object()) return issue(path, "expected an object");
         SceneSettings& st = scene.settings();
-        Value v;
         auto number = [&](const json& parent, const char* key, float& out, const std::string& p) {
-            if (auto it = parent.find(key); it != parent.end()) {
-                if (it->is_number())
-                    out = it->get<float>();
-                else
-                    issue(p + "/" + key, "expected a number");
-            }
+            if (auto it = parent.find(key); it != parent.end())
+                if (std::string err = checkedNumber(*it, kMaxSettingValue, out); !err.empty())
+                    issue(p + "/" + key, err);
         };
         auto color = [&](const json& parent, const char* key, Color& out, const std::string& p) {
             if (auto it = parent.find(key); it != parent.end()) {
@@ -455,7 +490,13 @@ private:
             if (it->is_boolean()) {
                 st.fog = it->get<bool>();
             } else if (it->is_object()) {
-                st.fog = it->value("enabled", true);
+                st.fog = true;
+                if (auto en = it->find("enabled"); en != it->end()) {
+                    if (en->is_boolean())
+                        st.fog = en->get<bool>();
+                    else
+                        issue(path + "/fog/enabled", "expected true or false");
+                }
                 color(*it, "color", st.fogColor, path + "/fog");
                 number(*it, "density", st.fogDensity, path + "/fog");
             } else {
@@ -463,12 +504,18 @@ private:
             }
         }
         color(s, "ambient", st.ambient, path);
-        if (auto it = s.find("gravity"); it != s.end()) vec3(*it, path + "/gravity", st.gravity);
-        if (auto it = s.find("nav"); it != s.end() && it->is_object()) {
-            number(*it, "agentRadius", st.navAgentRadius, path + "/nav");
-            number(*it, "agentHeight", st.navAgentHeight, path + "/nav");
-            number(*it, "agentClimb", st.navAgentClimb, path + "/nav");
-            number(*it, "agentSlope", st.navAgentSlope, path + "/nav");
+        if (auto it = s.find("gravity"); it != s.end())
+            if (std::string err = vec3(*it, kMaxSettingValue, st.gravity); !err.empty())
+                issue(path + "/gravity", err);
+        if (auto it = s.find("nav"); it != s.end()) {
+            if (!it->is_object()) {
+                issue(path + "/nav", "expected {agentRadius, agentHeight, agentClimb, agentSlope}");
+            } else {
+                number(*it, "agentRadius", st.navAgentRadius, path + "/nav");
+                number(*it, "agentHeight", st.navAgentHeight, path + "/nav");
+                number(*it, "agentClimb", st.navAgentClimb, path + "/nav");
+                number(*it, "agentSlope", st.navAgentSlope, path + "/nav");
+            }
         }
         if (auto it = s.find("controls"); it != s.end()) {
             if (!it->is_array()) {
@@ -501,6 +548,18 @@ private:
     std::vector<PendingComponent> components_;
 };
 
+// Builds the whole scene at once (the validator, tests); whatever throws becomes an issue.
+void buildAll(Build& b, json& root, Scene& into) {
+    try {
+        if (b.begin(root)) {
+            b.createObjects(into, 0, b.objectCount());
+            b.finish(into);
+        }
+    } catch (const std::exception& e) {
+        b.issue("", std::string("cannot be loaded: ") + e.what());
+    }
+}
+
 void logIssues(const std::vector<SceneIssue>& issues) {
     for (const auto& i : issues) log::error("Scene file error: " + i.text());
 }
@@ -514,6 +573,18 @@ public:
           build_(path_, reg, hooks, texts, false, fs::path(path_).parent_path().string()) {}
 
     std::optional<float> step(Scene& into, bool all) override {
+        // The checks above leave nothing to throw; should a library call still throw, the load fails
+        // with the file named instead of ending the game.
+        try {
+            return stepChecked(into, all);
+        } catch (const std::exception& e) {
+            logIssues({{path_, "", std::string("cannot be loaded: ") + e.what()}});
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<float> stepChecked(Scene& into, bool all) {
         do {
             if (stage_ == 0) {
                 auto text = readTextFile(path_);
@@ -552,7 +623,6 @@ public:
         return 1.f;
     }
 
-private:
     static constexpr std::size_t kChunk = 64;
     std::string path_;
     Build build_;
@@ -655,10 +725,7 @@ bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIs
         return false;
     }
     Build b(pathOf(name), registry_, &hooks_, &texts(), false, dir_);
-    if (b.begin(*j)) {
-        b.createObjects(into, 0, b.objectCount());
-        b.finish(into);
-    }
+    buildAll(b, *j, into);
     if (issues) *issues = b.issues;
     return b.issues.empty();
 }
@@ -671,10 +738,7 @@ std::vector<SceneIssue> SceneFiles::validate(const std::string& file) const {
     if (!j) return {{file, "", err}};
     Build b(file, registry_, nullptr, &texts(), true, fs::path(file).parent_path().string());
     Scene scratch(nullptr, fs::path(file).stem().string(), -1);
-    if (b.begin(*j)) {
-        b.createObjects(scratch, 0, b.objectCount());
-        b.finish(scratch);
-    }
+    buildAll(b, *j, scratch);
     return b.issues;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/module.h"
 
+#include <unordered_map>
+
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -19,7 +21,7 @@ namespace {
 // latches its pointer just before the GUI passes and hands the renderer its list after them.
 class UiSystem final : public System {
 public:
-    explicit UiSystem(Engine& e) : ui(e), gui(e) {}
+    explicit UiSystem(Engine& e) : ui(e), gui(e), engine_(e) {}
 
     void animate(float, float) override { ui.processInput(); }
     void render() override { gui.beginFrame(ui.unclaimedClicks()); }
@@ -32,10 +34,30 @@ public:
     void sceneUnloading(Scene&) override {
         ui.reset();
         gui.reset();
+        texts_.clear();
+    }
+    // The opt-in "ui.text" events: every text that differs from what it read at the last frame's end.
+    void endFrame() override {
+        if (!engine_.trace().detail(kTraceUi)) return;
+        Scene* s = engine_.activeScene();
+        if (!s) return;
+        for (const Text* t : s->findComponents<Text>()) {
+            const std::uint64_t key = (std::uint64_t(t->slotIndex()) << 32) | t->slotGen();
+            auto [it, fresh] = texts_.try_emplace(key, t->text);
+            if (!fresh && it->second == t->text) continue;
+            it->second = t->text;
+            const GameObject& o = t->gameObject();
+            engine_.trace().emit("ui.text",
+                                 {{"id", o.fileId().empty() ? o.name() : o.fileId()}, {"text", t->text}});
+        }
     }
 
     Ui ui;
     Gui gui;
+
+private:
+    Engine& engine_;
+    std::unordered_map<std::uint64_t, std::string> texts_;
 };
 
 }  // namespace

@@ -273,6 +273,10 @@ TEST(ClipLibrary, MisshapenFilesAreReportedNotTrusted) {
         R"({"clips": {"A": {"curves": [{"property": "position", "keys": [[0, [1]]]}]}}})",
         R"({"clips": {"A": {"curves": [{"property": "alpha", "keys": [[0, "x"]]}], "events": [{"time": "late"}]}}})",
         R"({"clips": {"A": {"curves": "all", "events": 3, "length": -1}}})",
+        R"({"clips": {"A": {"curves": [{"property": "alpha", "keys": [[0, 1e39]]}]}}})",
+        R"({"clips": {"A": {"length": 1e39}}})",
+        R"({"clips": {"A": {"curves": [{"property": "alpha", "keys": [[1e39, 1]]}]}}})",
+        R"({"clips": {"A": {"length": 1e400}}})",
     };
     testing_support::TempDir dir;
     for (const char* text : files) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,8 @@ std::string samples() {
     return testing_support::sourceDir() + "/scenes/samples";
 }
 
-std::string runOnce(const std::string& input, int* code, double seconds = 3) {
+std::string runOnce(const std::string& input, int* code, double seconds = 3, const std::string& detail = "",
+                    const std::string& dir = samples(), const std::string& scene = "sample_a") {
     testing_support::TempDir tmp;
     const std::string trace = (fs::path(tmp.path()) / "trace.jsonl").string();
     const std::string script = (fs::path(tmp.path()) / "in.txt").string();
@@ -26,12 +28,13 @@ std::string runOnce(const std::string& input, int* code, double seconds = 3) {
     {
         log::setConsole(false);
         RuntimeOptions o;
-        o.scenesDir = samples();
+        o.scenesDir = dir;
         o.prefsDir = tmp.path();
         o.tracePath = trace;
+        o.traceDetail = detail;
         o.registerTypes = probes::registerProbes;
         Runtime rt(o);
-        *code = runHeadless(rt, {.scene = "sample_a", .inputPath = script, .seconds = seconds});
+        *code = runHeadless(rt, {.scene = scene, .inputPath = script, .seconds = seconds});
         log::setConsole(true);
     }
     std::ifstream f(trace);
@@ -99,4 +102,47 @@ TEST(Headless, TraceLinesAreValidJsonWithValidUtf8WhateverTheInput) {
         }
     }
     EXPECT_EQ(clicks, 8);
+}
+
+// --trace-detail adds its events and nothing else: the default trace is the detailed one without them.
+TEST(Headless, TraceDetailAddsLifecycleStepsAndProbesAndLeavesTheRestAsItWas) {
+    const std::string fixtures = testing_support::sourceDir() + "/tests/engine/core/fixtures";
+    const std::string script =
+        "0.5 teleport key 1 2 3\n0.5 probe key speed label\n1 probe door nothing\n2 quit\n";
+    int c1 = -1, c2 = -1;
+    const std::string plain = runOnce(script, &c1, 3, "", fixtures, "refs"),
+                      detailed = runOnce(script, &c2, 3, "all", fixtures, "refs");
+    EXPECT_EQ(c1, 0);
+    EXPECT_EQ(c2, 0);
+    std::istringstream in(detailed);
+    std::string without;
+    std::map<std::string, int> count;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        const std::string ev = j["ev"];
+        if (ev == "probe") {  // a verb: in both traces
+            ++count[ev];
+            if (j["id"] == "key") {
+                EXPECT_NEAR(j["x"].get<double>(), 1, 1e-6);
+                EXPECT_NEAR(j["z"].get<double>(), 3, 1e-6);
+                EXPECT_EQ(j["Probe.speed"], "2.5");
+                EXPECT_EQ(j["Probe.label"], "\"key\"");
+            } else {
+                EXPECT_EQ(j["nothing"], "(no such field)");
+            }
+        }
+        if (ev == "lifecycle" || ev == "physics.step" || ev == "routine.resume" || ev == "ui.text") {
+            ++count[ev == "lifecycle" ? "lifecycle." + j["hook"].get<std::string>() : ev];
+            continue;
+        }
+        without += line + "\n";
+    }
+    EXPECT_EQ(without, plain);
+    EXPECT_EQ(count["physics.step"], 120) << "one a fixed step, 60 a second for 2 s";
+    EXPECT_EQ(count["probe"], 2);
+    EXPECT_GE(count["lifecycle.awake"], 1) << detailed.substr(0, 2000);
+    EXPECT_GE(count["lifecycle.start"], 1);
+    int bad = -1;
+    runOnce("0 quit\n", &bad, 1, "lifecycle,sparkles");
+    EXPECT_EQ(bad, 0) << "an unknown name is logged, the run goes on";
 }

@@ -50,10 +50,17 @@ TEST(SceneFiles, ChildrenAndInactiveObjectsKeepTheirHierarchy) {
 TEST(SceneFiles, ABrokenFileIsReportedWithItsPathAndLoadsNothing) {
     struct Row {
         const char* name;
-        const char* text;
+        std::string text;
         const char* path;
         const char* message;
     };
+    // A 200,000-deep chain of children (the nesting limit is checked before anything recurses), and a
+    // file past the size limit.
+    std::string deep = R"({"objects":[)";
+    for (int i = 0; i < 200000; ++i) deep += R"({"children":[)";
+    for (int i = 0; i < 200000; ++i) deep += "]}";
+    deep += "]}";
+    std::string huge = R"({"objects":[{"name":")" + std::string(17u << 20, 'x') + R"("}]})";
     const Row rows[] = {
         {"json", "{ \"objects\": [ }", "", "not valid JSON"},
         {"type", R"({"objects":[{"id":"a","components":[{"type":"NoSuch"}]}]})",
@@ -68,6 +75,30 @@ TEST(SceneFiles, ABrokenFileIsReportedWithItsPathAndLoadsNothing) {
         {"vec", R"({"objects":[{"id":"a","position":[1,2]}]})", "/objects/0/position", "3 numbers"},
         {"child", R"({"objects":[{"id":"a","children":[{"id":"b","tag":5}]}]})", "/objects/0/children/0/tag",
          "expected a string"},
+        {"float range", R"({"objects":[{"id":"a","scale":[1,1e39,1]}]})", "/objects/0/scale", "beyond"},
+        {"world bound", R"({"objects":[{"id":"a"},{"id":"b","children":[{},{"position":[0,0,-2e5]}]}]})",
+         "/objects/1/children/1/position", "item 2: -200000 is beyond +-100000"},
+        {"rotation", R"({"objects":[{"id":"a","rotation":[0,1e300,0]}]})", "/objects/0/rotation", "beyond"},
+        {"pose kind", R"({"objects":[{"id":"a","position":[0,"up",0]}]})", "/objects/0/position",
+         "item 1: expected a number"},
+        {"name kind", R"({"objects":[{"id":"a","name":5}]})", "/objects/0/name", "expected a string"},
+        {"fog enabled", R"({"settings":{"fog":{"enabled":1}},"objects":[]})", "/settings/fog/enabled",
+         "expected true or false"},
+        {"fog density", R"({"settings":{"fog":{"density":1e39}},"objects":[]})", "/settings/fog/density",
+         "beyond"},
+        {"gravity", R"({"settings":{"gravity":[0,-1e39,0]},"objects":[]})", "/settings/gravity", "beyond"},
+        {"nav", R"({"settings":{"nav":{"agentRadius":"wide"}},"objects":[]})", "/settings/nav/agentRadius",
+         "expected a number"},
+        {"double range", R"({"objects":[{"id":"a","position":[1e400,0,0]}]})", "", "not valid JSON"},
+        {"field range", R"({"objects":[{"id":"a","components":[{"type":"Probe","speed":-1e39}]}]})",
+         "/objects/0/components/0/speed", "out of range"},
+        {"field list", R"({"objects":[{"id":"a","components":[{"type":"BoxCollider","size":[1,1e39,1]}]}]})",
+         "/objects/0/components/0/size", "item 1: the number 1e+39 is out of range"},
+        {"ref in a list",
+         R"({"objects":[{"id":"a","components":[{"type":"Probe","other":[1,{"k":"@no"}]}]}]})",
+         "/objects/0/components/0/other/1/k", "missing id '@no'"},
+        {"deep", deep, "", "nested deeper than 512 levels"},
+        {"size", huge, "", "larger than 16 MiB"},
     };
     testing_support::TempDir dir;
     std::ofstream(std::filesystem::path(dir.path()) / "build.json") << R"({"scenes":["good"]})";
@@ -90,7 +121,13 @@ TEST(SceneFiles, ABrokenFileIsReportedWithItsPathAndLoadsNothing) {
         SceneFiles files(dir.path(), &w.runtime().registry());
         auto issues = files.validate(files.pathOf("bad"));
         ASSERT_FALSE(issues.empty());
+        EXPECT_EQ(issues[0].path, r.path) << issues[0].text();
         EXPECT_NE(issues[0].message.find(r.message), std::string::npos) << issues[0].text();
+        int reported = 0;  // validate and play report the same lines
+        for (auto& [lv, line] : w.logs())
+            reported += line.find("Scene file error: ") == 0 && line.find("bad.json") != std::string::npos;
+        EXPECT_EQ(reported, static_cast<int>(issues.size()));
+        for (const SceneIssue& i : issues) EXPECT_TRUE(w.logged(i.text())) << i.text();
     }
 }
 

@@ -146,6 +146,8 @@ public:
     void guarded(const char* site, const Component* c, F&& fn);
     /// Logs `e` with the site and `c`'s type and object (`c` may be nullptr), at most once per 300 frames.
     void reportError(const char* site, const Component* c, const std::exception& e);
+    /// The "lifecycle" trace event of a hook about to run (awake, onEnable, start, onDisable, onDestroy).
+    void traceHook(const char* site, const Component* c);
 
     /// The engine whose frame is running (or the last one made).
     static Engine* current();
@@ -171,6 +173,7 @@ private:
 
 template <class F>
 void Engine::guarded(const char* site, const Component* c, F&& fn) {
+    if (trace_.detail(kTraceLifecycle)) traceHook(site, c);
     try {
         fn();
     } catch (const std::exception& e) {

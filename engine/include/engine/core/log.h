@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,9 +32,22 @@ struct TraceField {
     TraceField(std::string_view k, bool v) : key(k), value(v) {}
 };
 
+/// Opt-in trace events (`--trace-detail LIST`); without them the trace is as it always was.
+enum TraceDetail : unsigned {
+    kTraceLifecycle = 1,  // "lifecycle": awake, enable, start, disable, destroy of a behaviour
+    kTraceRoutine = 2,    // "routine": a routine resumed after its wait
+    kTracePhysics = 4,    // "physics": each fixed physics step
+    kTraceUi = 8,         // "ui": a UI text changed
+};
+/// Parses "lifecycle,routine,physics,ui" (or "all"); std::nullopt with `error` for an unknown name.
+std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* error);
+
 /// Receives trace events; the engine fills in frame number and game time.
 class Trace {
 public:
+    void setDetail(unsigned mask) { detail_ = mask; }
+    /// Whether the opt-in events of `d` are written.
+    bool detail(unsigned d) const { return (detail_ & d) != 0 && enabled(); }
     /// Writes events as JSON lines to `path`; returns false when the file cannot be opened.
     bool open(const std::string& path);
     /// Also (or instead) hands each line to `sink` (tests capture the trace this way).
@@ -50,7 +64,11 @@ public:
         time_ = gameTime;
     }
     /// `{"frame":F,"t":T,"ev":EV,...fields}`
-    void emit(std::string_view ev, std::initializer_list<TraceField> fields = {});
+    void emit(std::string_view ev, std::initializer_list<TraceField> fields = {}) {
+        emit(ev, fields.begin(), fields.size());
+    }
+    /// The same with fields put together at run time (the input verb `probe`).
+    void emit(std::string_view ev, const TraceField* fields, std::size_t count);
     /// Closes the file (sink and watchers stay); nothing when none is open.
     void close();
     /// Closes the file.
@@ -63,6 +81,7 @@ private:
     int nextListener_ = 1;
     std::int64_t frame_ = 0;
     double time_ = 0;
+    unsigned detail_ = 0;
 };
 
 /// The process log. Game lines are logged at info exactly as written; engine faults at error.

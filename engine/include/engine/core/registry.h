@@ -41,52 +41,74 @@ struct Value {
     /// The object when kind is Ref; nullptr for a reference to nothing.
     GameObject* ref = nullptr;
 
+    // Declared here, defaulted below: clang needs Value complete before it builds its lists' members.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     /// A Bool value.
-    static Value boolean(bool v) {
-        Value x;
-        x.kind = Kind::Bool;
-        x.b = v;
-        return x;
-    }
+    static Value boolean(bool v);
     /// A Number value.
-    static Value number(double v) {
-        Value x;
-        x.kind = Kind::Number;
-        x.n = v;
-        return x;
-    }
+    static Value number(double v);
     /// A String value.
-    static Value string(std::string v) {
-        Value x;
-        x.kind = Kind::String;
-        x.s = std::move(v);
-        return x;
-    }
+    static Value string(std::string v);
     /// A Ref value (`o` may be nullptr).
-    static Value object(GameObject* o) {
-        Value x;
-        x.kind = Kind::Ref;
-        x.ref = o;
-        return x;
-    }
+    static Value object(GameObject* o);
     /// An Array value.
-    static Value array(std::vector<Value> v) {
-        Value x;
-        x.kind = Kind::Array;
-        x.items = std::move(v);
-        return x;
-    }
+    static Value array(std::vector<Value> v);
     /// Whether kind is Null (a missing or null value).
     bool isNull() const { return kind == Kind::Null; }
     /// The first member named `key`; nullptr when there is none (or this is no Object).
-    const Value* member(std::string_view key) const {
-        for (auto& [k, v] : members)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    const Value* member(std::string_view key) const;
     /// Readable form for reports and the inspector ("true", "3.5", "\"text\"", "@id", "[1, 2]").
     std::string describe() const;
 };
+
+// Defined after the struct: clang needs Value complete before these build one.
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::boolean(bool v) {
+    Value x;
+    x.kind = Kind::Bool;
+    x.b = v;
+    return x;
+}
+inline Value Value::number(double v) {
+    Value x;
+    x.kind = Kind::Number;
+    x.n = v;
+    return x;
+}
+inline Value Value::string(std::string v) {
+    Value x;
+    x.kind = Kind::String;
+    x.s = std::move(v);
+    return x;
+}
+inline Value Value::object(GameObject* o) {
+    Value x;
+    x.kind = Kind::Ref;
+    x.ref = o;
+    return x;
+}
+inline const Value* Value::member(std::string_view key) const {
+    for (auto& [k, v] : members)
+        if (k == key) return &v;
+    return nullptr;
+}
+inline Value Value::array(std::vector<Value> v) {
+    Value x;
+    x.kind = Kind::Array;
+    x.items = std::move(v);
+    return x;
+}
 
 /// The kind's name in error messages: "null", "bool", "number", "string", "list", "object", "reference".
 const char* kindName(Value::Kind k);

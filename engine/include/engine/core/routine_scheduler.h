@@ -82,6 +82,7 @@ private:
     std::uint64_t seq_ = 0;
     double now_ = 0;
     std::size_t live_ = 0;
+    bool starting_ = false;  // inside start(): its first run is not a resume
 };
 
 }  // namespace engine

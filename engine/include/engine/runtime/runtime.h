@@ -29,6 +29,8 @@ struct RuntimeOptions {
     std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
+    /// Opt-in trace events ("lifecycle,routine,physics,ui" or "all"; "" = none).
+    std::string traceDetail;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
     std::function<void(Registry&)> registerTypes;
     /// Headless: no window, null audio backend.

@@ -13,6 +13,14 @@
 
 namespace engine {
 
+/// Limits of a scene file's transforms: a position component within +-100,000 units (100 km; float
+/// keeps millimetres there), a scale component within +-10,000, an Euler angle within +-1,000,000
+/// degrees. A scene's numeric settings (fog density, gravity, nav agent sizes) within +-1,000,000.
+inline constexpr float kMaxWorldCoordinate = 100000.f;
+inline constexpr float kMaxScale = 10000.f;
+inline constexpr float kMaxRotationDegrees = 1000000.f;
+inline constexpr float kMaxSettingValue = 1000000.f;
+
 class Registry;
 class Scene;
 class TextTable;
