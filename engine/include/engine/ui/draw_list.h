@@ -49,6 +49,7 @@ struct TextRun {
 
 struct DrawCommand {
     enum class Kind : std::uint8_t { Rect, Text };
+    /// Rect (flat or image-filled) or Text; default Rect.
     Kind kind = Kind::Rect;
     /// Where it draws, in screen pixels.
     Rect rect;
@@ -58,6 +59,7 @@ struct DrawCommand {
     std::string sprite;
     /// Text: the runs of the string, sizes already scaled to the screen.
     std::vector<TextRun> runs;
+    /// Text: placement of the runs in `rect`.
     TextAlign align = TextAlign::UpperLeft;
 };
 using DrawList = std::vector<DrawCommand>;
