@@ -11,6 +11,7 @@
 #include "game/common/named_input.h"
 #include "game/player/first_person_controller.h"
 #include "game/scene_flow/scene_catalogue.h"
+#include "game/shell/quit_window.h"
 
 namespace game {
 
@@ -48,6 +49,21 @@ void PauseMenu2::update() {
         Resume();
     else
         Pause();
+}
+
+void PauseMenu2::onApplicationPause(bool paused) {
+    if (!paused) Pause();
+}
+
+void PauseMenu2::onBackKey() {
+    EseGame* quit = scene().findComponent<EseGame>();
+    if (quit && quit->shown()) {
+        quit->hide();
+    } else if (pauseMenuUI->activeInHierarchy()) {
+        if (quit) quit->showAtOnce();
+    } else {
+        Pause();
+    }
 }
 
 void PauseMenu2::Resume() {

@@ -37,6 +37,10 @@ public:
     engine::Ref<engine::GameObject> pauseMenuUI;
 
     void update() override;
+    /// Coming back from the background shows the menu (time stays stopped until Resume).
+    void onApplicationPause(bool paused) override;
+    /// The phone's back key: opens the menu; on the menu, the quit window; on the quit window, closes it.
+    void onBackKey() override;
     void Resume();
     /// Restores the time scale, logs "Loading menu..." and loads "MainTitle_Hospital".
     void LoadMenu();

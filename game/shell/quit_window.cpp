@@ -2,10 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/gui.h"
 #include "game/common/named_input.h"
+#include "game/shell/menus.h"
 
 namespace game {
 namespace {
@@ -29,6 +31,19 @@ void EseGame::update() {
         windowSwitch = 1;
         alpha = 0;
     }
+}
+
+void EseGame::onBackKey() {
+    if (scene().findComponent<PauseMenu2>()) return;  // the pause menu leads the back key there
+    if (windowSwitch == 1)
+        hide();
+    else
+        showAtOnce();
+}
+
+void EseGame::showAtOnce() {
+    windowSwitch = 1;
+    alpha = 1;
 }
 
 void EseGame::GUIAlphaColor_0_To_1() {

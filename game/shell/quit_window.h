@@ -22,6 +22,13 @@ public:
     void onGUI() override;
     /// The window's content, called by the GUI while it draws the window.
     void QuitWindow(int windowID);
+    /// The phone's back key where no pause menu takes it (the title): shows the window, or hides it.
+    void onBackKey() override;
+    /// Shows the window fully opaque at once: opened from the stopped pause menu, a fade counted in
+    /// scaled time would never show it.
+    void showAtOnce();
+    /// Hides the window, as its "Cancel" does.
+    void hide() { windowSwitch = 0; }
     static void describe(engine::Describe& d);
 
     // Read by tests and the inspector.

@@ -273,6 +273,21 @@ void AudioSystem::animate(float, float unscaledDt) {
 
 void AudioSystem::sceneUnloading(Scene&) {
     sources_.clear();
+    heldInBackground_.clear();
+}
+
+void AudioSystem::appEvent(AppEvent e) {
+    if (e == AppEvent::Background) {
+        for (auto& s : sources_)
+            if (s && !s->isPaused()) {
+                s->pause();
+                if (s->isPaused()) heldInBackground_.push_back(s);
+            }
+    } else if (e == AppEvent::Foreground) {
+        for (auto& s : heldInBackground_)
+            if (s) s->unpause();
+        heldInBackground_.clear();
+    }
 }
 
 namespace audio {

@@ -45,6 +45,61 @@ void Engine::setCursor(bool visible, bool locked) {
     if (trace_.enabled()) trace_.emit("cursor", {{"visible", visible}, {"locked", locked}});
 }
 
+const char* appEventName(AppEvent e) {
+    switch (e) {
+        case AppEvent::Background:
+            return "background";
+        case AppEvent::Foreground:
+            return "foreground";
+        case AppEvent::LowMemory:
+            return "low_memory";
+        case AppEvent::Back:
+            return "back";
+    }
+    return "?";
+}
+
+void Engine::appEvent(AppEvent e) {
+    std::lock_guard lock(frameMutex_);
+    appEventHere(e);
+    if (appHandler_) appHandler_(e);
+}
+
+void Engine::appEventHere(AppEvent e) {
+    if (e == AppEvent::Background && background_) return;
+    if (e == AppEvent::Foreground && !background_) return;
+    if (trace_.enabled()) trace_.emit("app", {{"event", appEventName(e)}});
+    if (e == AppEvent::Background) {
+        background_ = true;
+        scaleBeforeBackground_ = time_.timeScale();
+        setTimeScale(0);
+    } else if (e == AppEvent::Foreground) {
+        background_ = false;
+        setTimeScale(scaleBeforeBackground_);
+    } else if (e == AppEvent::LowMemory) {
+        log::warn("Low memory: dropping the caches that can be rebuilt");
+    }
+    for (System* sys : systems_) sys->appEvent(e);
+    Scene* s = activeScene();
+    if (!s || e == AppEvent::LowMemory) return;
+    // The behaviours of this moment: a hook may make or destroy objects.
+    std::vector<Ref<Behaviour>> listeners;
+    for (const auto& o : s->objects())
+        for (const auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled())
+                listeners.emplace_back(b);
+    for (auto& b : listeners) {
+        if (!b || !b->isActiveAndEnabled()) continue;
+        Behaviour* raw = b.get();
+        guarded(e == AppEvent::Back ? "onBackKey" : "onApplicationPause", raw, [&] {
+            if (e == AppEvent::Back)
+                raw->onBackKey();
+            else
+                raw->onApplicationPause(e == AppEvent::Background);
+        });
+    }
+}
+
 void Engine::quit() {
     if (!quit_ && trace_.enabled()) trace_.emit("app.quit");
     quit_ = true;

@@ -1,5 +1,8 @@
 #include "engine/core/log.h"
 
+#if defined(__ANDROID__)
+#include <spdlog/sinks/android_sink.h>
+#endif
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -27,7 +30,12 @@ struct LogState {
 LogState& state() {
     static LogState s;
     if (!s.logger) {
+#if defined(__ANDROID__)
+        // A phone has no console: the log goes to the system's (adb logcat -s WardFive).
+        s.logger = spdlog::android_logger_st("wardfive", "WardFive");
+#else
         s.logger = spdlog::stderr_color_st("wardfive");
+#endif
         s.logger->set_pattern("[%l] %v");
     }
     return s;
@@ -173,6 +181,10 @@ bool Trace::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
+}
+
+void Trace::flush() {
+    if (file_) std::fflush(file_);
 }
 
 void Trace::close() {

@@ -214,6 +214,7 @@ struct Display::Impl final : detail::FrameDrawer {
     bool held[SDL_NUM_SCANCODES] = {};
 
     ~Impl() override {
+        SDL_DelEventWatch(&Impl::watchAppEvents, this);
         if (eng)
             if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
                 sys->setDrawer(nullptr);
@@ -295,6 +296,56 @@ struct Display::Impl final : detail::FrameDrawer {
         w = std::max(dw, 1);
         h = std::max(dh, 1);
         engine().setScreenSize(w, h);
+        updateSafeArea();
+    }
+
+    // The part of the window inside the display's usable bounds (the screen less the system's bars), in
+    // drawable pixels, and the display's density. SDL 2 reports no notch insets; the app asks Android to
+    // keep the drawing clear of them (docs/android.md).
+    void updateSafeArea() {
+        ScreenSafeArea a{0, 0, w, h, 160};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) a.dpi = ddpi;
+        SDL_Rect usable, win;
+        SDL_GetWindowPosition(window, &win.x, &win.y);
+        SDL_GetWindowSize(window, &win.w, &win.h);
+        SDL_Rect in;
+        if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
+            SDL_IntersectRect(&usable, &win, &in)) {
+            const float sx = float(w) / float(win.w), sy = float(h) / float(win.h);
+            a.x = int(std::lround(float(in.x - win.x) * sx));
+            a.y = int(std::lround(float(in.y - win.y) * sy));
+            a.w = int(std::lround(float(in.w) * sx));
+            a.h = int(std::lround(float(in.h) * sy));
+        }
+        engine().setSafeArea(a);
+    }
+
+    // The platform's lifecycle events are handled the moment SDL sees them, not when the queue is next
+    // read: a phone may end the application soon after it went to the background. On Android this runs
+    // on the thread of the Java activity; the engine waits for the frame in progress.
+    static int SDLCALL watchAppEvents(void* self, SDL_Event* e) {
+        auto* m = static_cast<Impl*>(self);
+        switch (e->type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+                m->eng->appEvent(AppEvent::Background);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                m->eng->appEvent(AppEvent::Foreground);
+                break;
+            case SDL_APP_LOWMEMORY:
+                m->eng->appEvent(AppEvent::LowMemory);
+                break;
+            case SDL_WINDOWEVENT:
+                // On the desktop a lost focus stands for the background.
+                if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) m->eng->appEvent(AppEvent::Background);
+                if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m->eng->appEvent(AppEvent::Foreground);
+                break;
+            default:
+                break;
+        }
+        return 0;
     }
 
     // Window coordinates to drawable pixels (they differ on high-density screens).
@@ -314,6 +365,7 @@ struct Display::Impl final : detail::FrameDrawer {
         if (k.repeat) return;
         const SDL_Scancode s = k.keysym.scancode;
         held[s] = down;
+        if (down && s == SDL_SCANCODE_AC_BACK) eng->appEvent(AppEvent::Back);
         Input& in = engine().input();
         if (auto key = keyOf(s)) in.setKey(*key, down);
         if (const char* b = virtualButtonOf(s)) in.setButton(b, down);
@@ -344,6 +396,10 @@ struct Display::Impl final : detail::FrameDrawer {
         switch (e.type) {
             case SDL_QUIT:
                 closed = true;
+                break;
+            case SDL_APP_LOWMEMORY:
+                // Here, on the thread of the GL context (the event watch has logged it already).
+                renderer->dropCaches();
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
@@ -454,6 +510,10 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The game is played in landscape only, and the back key is the game's (the pause menu), not the
+    // activity's (which would end it).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // Video and events only: the audio module opens its own subsystem, so either may come first.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -517,11 +577,13 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
         impl->w = std::max(o.width, 1);
         impl->h = std::max(o.height, 1);
         e.setScreenSize(impl->w, impl->h);
+        impl->updateSafeArea();
     }
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
     if (renderSystem) renderSystem->setDrawer(impl.get());
+    SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 

@@ -847,6 +847,10 @@ void GlRenderer::rect(const ui::Rect& r, Color c) {
     impl_->quad2d(stats_, impl_->white, r.x, r.y, r.w, r.h, c);
 }
 
+void GlRenderer::dropCaches() {
+    impl_->text.dropCache();
+}
+
 void GlRenderer::setAssetDir(const std::string& dir) {
     impl_->imageDir = dir + "/images";
     impl_->text.setFontDir(dir + "/fonts");

@@ -26,6 +26,8 @@ public:
     /// The folder of the shipped files (read through the asset layer): UI images are DIR/images/NAME.png
     /// for a sprite NAME, and the font DIR/fonts/DejaVuSans.ttf when the data has one.
     void setAssetDir(const std::string& dir);
+    /// Memory runs low: drops the text textures and fonts, made again when next drawn.
+    void dropCaches();
 
     /// Draws the scene as its active camera sees it, with its post passes, into the default framebuffer
     /// of `width` × `height` pixels.

@@ -226,6 +226,12 @@ std::vector<TextQuad> TextRenderer::layout(const ui::Rect& r, const std::vector<
     return out;
 }
 
+void TextRenderer::dropCache() {
+    for (auto& [k, p] : pieces_) glDeleteTextures(1, &p.texture);
+    pieces_.clear();
+    fonts_.clear();
+}
+
 void TextRenderer::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;

@@ -38,6 +38,8 @@ public:
                                  ui::TextAlign align);
     /// Drops textures not used for a few seconds of frames.
     void endFrame();
+    /// Drops every texture and opened font size (memory runs low); they are made again when needed.
+    void dropCache();
 
 private:
     struct Font;

@@ -123,6 +123,13 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
     seedDataFolder();
+    engine_->setAppEventHandler([this](AppEvent e) {
+        if (e != AppEvent::Background) return;
+        const int before = prefs_->writes();
+        prefs_->save();
+        if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
+        engine_->trace().flush();
+    });
     engine_->scenes().onSwitched([this](Scene&) {
         const int before = prefs_->writes();
         prefs_->save();
@@ -152,6 +159,7 @@ bool Runtime::start(const std::string& scene) {
 }
 
 void Runtime::frame(float dt) {
+    std::lock_guard lock(engine_->frameMutex());
     engine_->frame(dt);
     const int before = prefs_->writes();
     prefs_->tick(engine_->time().unscaledTime);

@@ -242,3 +242,22 @@ TEST(AudioBackends, SdlMixerAndTheNullBackendKeepTheSameState) {
 }
 
 }  // namespace
+
+TEST(AudioSource, TheBackgroundHoldsEverySoundAndTheForegroundOnlyTheOnesItHeld) {
+    Loaded s;
+    AudioSource& music = s.src("music");
+    AudioSource& door = s.src("door");
+    door.play();
+    door.pause();  // the game's own pause: coming back must not undo it
+    s.w.frames(30);
+    s.w.runtime().appEvent(AppEvent::Background);
+    EXPECT_FALSE(music.isPlaying());
+    const double at = music.time();
+    s.w.frames(60);
+    EXPECT_NEAR(music.time(), at, 1e-9) << "held where it was";
+    s.w.runtime().appEvent(AppEvent::Foreground);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_TRUE(door.isPaused());
+    s.w.frames(30);
+    EXPECT_NEAR(music.time(), at + 0.5, 1e-4);
+}

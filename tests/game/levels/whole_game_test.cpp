@@ -85,8 +85,9 @@ struct WholeGame : ::testing::Test {
 
 // Down the floors and into her memories: the cave's bite and its death fade, her touch and Try again,
 // the third floor's ending screen and its Continue, the forest's ending screen and its Continue, out
-// of the forest to the first floor, whose basement leads back into the forest: where this way ends.
-TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheForestAgain) {
+// of the forest to the first floor, whose lift goes up to the finale: its story's ending screen and
+// its Title go back to the title.
+TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheFinaleAndBack) {
     play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
           {"Main", "Main.input"},
           {"Floor4_New", "Floor4_New.input"},
@@ -101,9 +102,10 @@ TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheForestAgain) {
           {"Past2", "Past2.input"},
           {"Past2_After", "Past2_After.input"},
           {"Past2_After2", "Past2_After2.input"},
-          {"Floor1_New", "Floor1_New.input"},
-          {"Past2", ""}},
-         1000);
+          {"Floor1_New", "Floor1_New_ToFinal.input"},
+          {"FinalStory1", "FinalStory1.input"},
+          {"MainTitle_Hospital", ""}},
+         1200);
     levels_fixture::expectInOrder(world.trace(),
                                   {
                                       R"("ev":"clip.play","object":"DeathFadePanel","clip":"FadeOut_caveD")",
@@ -115,6 +117,9 @@ TEST_F(WholeGame, TheFloorsAndHerMemoriesFromTheTitleToTheForestAgain) {
                                       R"("ev":"scene.loaded","name":"Floor3_After2")",
                                       R"("ev":"ui.click","id":"continueButton")",
                                       R"("ev":"scene.loaded","name":"Past2_After2")",
+                                      R"("ev":"scene.loaded","name":"FinalStory1")",
+                                      R"("ev":"story.end","object":"WardFiveDoorZone")",
+                                      R"("ev":"ui.click","id":"toTitleEnd")",
                                   });
     expectClean();
 }

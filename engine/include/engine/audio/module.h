@@ -62,6 +62,8 @@ public:
     void animate(float dt, float unscaledDt) override;
     /// Forgets every tracked source.
     void sceneUnloading(Scene&) override;
+    /// In the background every sound is held where it is; back in the foreground the ones it held go on.
+    void appEvent(AppEvent e) override;
 
     // Sources' access to the output.
     /// Advances `s` every frame from now on; destroyed sources drop out.
@@ -77,6 +79,7 @@ private:
     std::vector<std::string> errors_;
     std::map<std::string, std::string, std::less<>> clipFiles_;  // the file each library clip came from
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> heldInBackground_;
     std::unique_ptr<audio_detail::Backend> backend_;
     std::vector<unsigned> mixerVersions_;
 };

@@ -104,6 +104,10 @@ public:
     virtual void onControllerColliderHit(const ControllerHit&) {}
     /// Called twice a frame: once for layout, once for repaint (see the GUI module).
     virtual void onGUI() {}
+    /// The application went to the background (true) or came back (false); see Engine::appEvent.
+    virtual void onApplicationPause(bool /*paused*/) {}
+    /// The phone's back key went down.
+    virtual void onBackKey() {}
 
     /// Starts a routine owned by this behaviour: it runs up to its first wait inside this call.
     RoutineHandle startRoutine(Routine r);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -31,6 +32,19 @@ class Registry;
 class RoutineScheduler;
 
 /// A module that takes part in the frame. Every hook is optional.
+/// Where the UI may place what the player must see or touch: the screen less what the system keeps (its
+/// bars), in pixels from the top-left corner, and the screen's density in dots per inch.
+struct ScreenSafeArea {
+    int x = 0, y = 0, w = 0, h = 0;
+    float dpi = 160;
+};
+
+/// What the platform tells the application about itself: a phone's lifecycle (the desktop's lost and
+/// regained focus stand for background and foreground) and its back key.
+enum class AppEvent { Background, Foreground, LowMemory, Back };
+/// "background", "foreground", "low_memory", "back" (the trace's names).
+const char* appEventName(AppEvent e);
+
 class System {
 public:
     /// Systems are owned by the runtime, not the engine.
@@ -51,6 +65,9 @@ public:
     virtual void afterGui() {}
     /// At the very end of the frame, after destruction and any scene switch.
     virtual void endFrame() {}
+    /// The application went to the background or came back, or memory runs low (drop what can be
+    /// rebuilt).
+    virtual void appEvent(AppEvent) {}
 };
 
 /// What the runtime tells each module when it makes the module's system (`makeSystem(Engine&, const
@@ -116,6 +133,27 @@ public:
     int screenHeight() const { return screenH_; }
     /// Sets the screen size in pixels (the window does, on every resize).
     void setScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+    /// The safe area and density the window read from the display (headless: the whole screen at 160
+    /// dpi, the density Android counts its units in).
+    ScreenSafeArea safeArea() const {
+        if (safe_.w > 0 && safe_.h > 0) return safe_;
+        return {0, 0, screenW_, screenH_, safe_.dpi};
+    }
+    void setSafeArea(const ScreenSafeArea& a) { safe_ = a; }
+
+    /// Hands a platform event to the engine, between frames (traced "app"). Background stops time (the
+    /// time scale goes to 0 and is given back on the way to the foreground), then the systems (audio
+    /// holds its sounds) and every active behaviour's onApplicationPause hear it; a second Background
+    /// before the Foreground changes nothing. LowMemory is logged and goes to the systems; Back goes to
+    /// every active behaviour's onBackKey.
+    /// The owner's part (the runtime writes the preferences on Background) runs last, inside the same
+    /// lock. Safe to call from the thread that delivers the platform's events while frames run on another:
+    /// it waits for the frame held by frameMutex().
+    void appEvent(AppEvent e);
+    void setAppEventHandler(std::function<void(AppEvent)> h) { appHandler_ = std::move(h); }
+    bool inBackground() const { return background_; }
+    /// Held around a whole frame by the loop that runs frames (the runtime).
+    std::recursive_mutex& frameMutex() { return frameMutex_; }
 
     /// Asks the application to quit at the end of the frame.
     void quit();
@@ -153,6 +191,7 @@ public:
     static Engine* current();
 
 private:
+    void appEventHere(AppEvent e);
     void runStarts(Scene& s);
     void fixedSteps(Scene& s, float scaledDt);
     void runUpdates(Scene& s);
@@ -167,7 +206,12 @@ private:
     std::unordered_map<std::type_index, void*> services_;
     double fixedAccumulator_ = 0;
     int screenW_ = 1280, screenH_ = 720;
+    ScreenSafeArea safe_{0, 0, 0, 0, 160};
     bool quit_ = false;
+    bool background_ = false;
+    std::function<void(AppEvent)> appHandler_;
+    std::recursive_mutex frameMutex_;
+    float scaleBeforeBackground_ = 1;
     GuiPass guiPass_ = GuiPass::None;
 };
 

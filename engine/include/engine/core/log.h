@@ -69,6 +69,8 @@ public:
     }
     /// The same with fields put together at run time (the input verb `probe`).
     void emit(std::string_view ev, const TraceField* fields, std::size_t count);
+    /// Puts the lines so far into the file (the application may be ended without warning after this).
+    void flush();
     /// Closes the file (sink and watchers stay); nothing when none is open.
     void close();
     /// Closes the file.

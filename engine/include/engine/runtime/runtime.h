@@ -61,6 +61,10 @@ public:
     void frame(float dt);
     /// Saves preferences and closes the trace (also done by the destructor).
     void shutdown();
+    /// A platform event (Engine::appEvent, which the window calls). Going to the background also writes
+    /// the preferences and the trace at once, before it returns: a phone may end the application in the
+    /// background without warning.
+    void appEvent(AppEvent e) { engine_->appEvent(e); }
 
     /// Module hooks: each module adds itself here (a System and/or services), in install order.
     void adopt(std::unique_ptr<System> s);
