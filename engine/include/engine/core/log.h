@@ -38,8 +38,9 @@ enum TraceDetail : unsigned {
     kTraceRoutine = 2,    // "routine": a routine resumed after its wait
     kTracePhysics = 4,    // "physics": each fixed physics step
     kTraceUi = 8,         // "ui": a UI text changed
+    kTraceGui = 16,       // "gui": a GUI window was shown or hidden
 };
-/// Parses "lifecycle,routine,physics,ui" (or "all"); std::nullopt with `error` for an unknown name.
+/// Parses "lifecycle,routine,physics,ui,gui" (or "all"); std::nullopt with `error` for an unknown name.
 std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* error);
 
 /// Receives trace events; the engine fills in frame number and game time.
@@ -95,7 +96,8 @@ void warn(std::string_view msg);
 /// A line at error level (normal play logs none).
 void error(std::string_view msg);
 /// An error logged the first time for `site`, then at most once every 300 frames with the count of
-/// repeats, so a step retried every frame does not flood the log (frames keep it deterministic).
+/// repeats, so a step retried every frame does not flood the log (frames keep it deterministic). The
+/// line says "(repeated N more times)"; its trace event also has `"repeats":N`.
 void errorOnce(std::string_view site, std::string_view msg);
 /// An error logged only the first time for `site` in a run: a fault that holds until the data is
 /// mended (an object left out by a system) is one line, not one a frame.

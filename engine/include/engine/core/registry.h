@@ -317,11 +317,18 @@ public:
     /// returns how many were called. Exceptions are caught and logged per component.
     int sendMessage(GameObject& o, std::string_view op, const Value& arg = {}) const;
 
+    /// A named value that outlives scenes (the game's shared statics), read by the input verb
+    /// `probe static NAME`; a second registration of a name replaces the first.
+    void addStatic(std::string name, std::function<Value()> read);
+    /// The reader of that static, nullptr if none is registered under `name`.
+    const std::function<Value()>* findStatic(std::string_view name) const;
+
 private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::unordered_map<std::string, std::function<Value()>> statics_;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct RuntimeOptions {
     std::string language = "en";
     /// Trace file ("" = none).
     std::string tracePath;
-    /// Opt-in trace events ("lifecycle,routine,physics,ui" or "all"; "" = none).
+    /// Opt-in trace events ("lifecycle,routine,physics,ui,gui" or "all"; "" = none).
     std::string traceDetail;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
     std::function<void(Registry&)> registerTypes;

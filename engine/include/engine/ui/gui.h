@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -120,6 +121,7 @@ private:
     Vec2 pointerGui() const;        // ... and relative to the current window or area
     bool takePress(const Rect& r);
     bool takeClick(std::string_view label);
+    void traceWindows();
     void emitRect(const Rect& r, Color c);
     void emitText(const Rect& r, std::string_view text, TextAlign align, Color c);
     Rect toScreen(const Rect& r) const;
@@ -151,6 +153,8 @@ private:
         int id = -1;
         Vec2 last{0};  // the pointer through the inverse matrix when the drag last moved the window
     } drag_;
+    // windows drawn by the repaint pass being built / by the last one (id, title): "gui.window" events
+    std::vector<std::pair<int, std::string>> windowsBuilding_, windowsShown_;
 };
 
 }  // namespace engine::ui
