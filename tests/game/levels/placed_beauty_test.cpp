@@ -68,6 +68,7 @@ TEST_F(HerMemory, LeavePutsTheTreeLineStraightIntoTheStateTheMemoryEndsIn) {
     const float z = walkFor({0.0f, 1.0f, 20.0f}, 1.0);
     EXPECT_GT(z, 21.0f) << "play goes on after Leave";
     EXPECT_EQ(world.scene().name(), "Past2_After2");
+    EXPECT_TRUE(levels_fixture::errorLines(world.trace()).empty());
 }
 
 // Listen: her blink at 0.1 s, the porch and the first line at 2.1 s, "..." from 8 to 12 s, then the garden
@@ -118,6 +119,7 @@ TEST_F(HerMemory, ListenPlaysTheMorningFromThePorchOnAndHandsPlayBack) {
     EXPECT_TRUE(byId("herMorningSong")->activeSelf());
     EXPECT_TRUE(byId("mobile1")->activeSelf());
     EXPECT_EQ(world.scene().name(), "Past2_After2");
+    EXPECT_TRUE(levels_fixture::errorLines(world.trace()).empty());
 }
 
 }  // namespace
