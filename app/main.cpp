@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
         sub->add_option("--log", common.log, "Log file (default: wardfive.log in the preferences folder)");
         sub->add_option("--trace-detail", common.traceDetail,
-                        "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
+                        "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
         sub->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
     };
 

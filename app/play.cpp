@@ -34,7 +34,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
     play->add_option("--log", common.log, "Log file (default: wardfive.log in the preferences folder)");
     play->add_option("--trace-detail", common.traceDetail,
-                     "Opt-in trace events: lifecycle, routine, physics, ui (comma-separated) or all");
+                     "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
     play->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");

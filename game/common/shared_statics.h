@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 /// Speed of every FirstPersonControllerNonNameSpace while not walking, in units/s; set by story and
@@ -35,6 +39,10 @@ struct HidingFlag {
 struct PauseFlag {
     static inline bool GameIsPaused = false;
 };
+
+/// Names each shared static for `probe static NAME` (`m_RunSpeed`, `score.theScore`,
+/// `score_Past2After.theScore`, `AI_system3.hiding`, `GameIsPaused`).
+void registerSharedStatics(engine::Registry& reg);
 
 /// Puts every shared static back to its value at program start (tests only).
 void resetSharedStatics();

@@ -3,8 +3,9 @@
 // fields, the start, the zone and the opening; three variants decide when to open: PressDoor (the input
 // inside the zone, under the row's conditions), KeyHintDoor (the prompt says a key is missing until it is
 // taken, then the input opens) and TimedDoor (the input starts a routine whose step opens). Each member is
-// a row in doors.cpp (its zone flag, prompt, input, conditions and what opening does), checked when it is
-// registered, and a one-line class here. Place them in a scene by type name:
+// one row in each of the aligned tables in doors.cpp (zone, prompt and input; further conditions; object
+// start; what opening does; extra fields), checked when it is registered, and a one-line class here. Place
+// them in a scene by type name:
 //
 //   { "type": "Opener", "_animator": "@door" }                            // animator bool "open", held E
 //   { "type": "Opener_NeedKey", "_animator": "@door", "Key": "@key1", "OpenPanel": "@needKeyHint" }
@@ -12,7 +13,6 @@
 //
 // Doors do not know each other and nothing reads their state.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,8 +86,10 @@ protected:
 
     /// Inside the zone, the input fired and the row's gates hold.
     bool conditionsHold();
-    /// The row's opening acts, in order.
+    /// What the row's opening does, in the order of its fields.
     void open();
+    /// Hides the prompt, or destroys it (nothing once it is gone).
+    void actOnPrompt(bool destroy);
 
     const DoorRow& row_;
 };
@@ -133,46 +135,63 @@ enum class PromptUse : std::uint8_t {
     KeyHint,   ///< KeyHintDoor: as InZone, and every frame hidden once the key is taken, shown while missing
 };
 
-/// Conditions of the opening test besides the zone flag and the input (bits).
-enum DoorGate : std::uint8_t {
-    GateOnce = 1,         ///< `b` still set
-    GatePanelActive = 2,  ///< `OpenPanel` active in the hierarchy
-    GateKey = 4,          ///< the key object is switched off
-    GateNotStarted = 8,   ///< `zz` false
+/// Conditions of the opening test besides the zone flag and the input.
+struct DoorGates {
+    bool once = false;         ///< `b` still set
+    bool panelActive = false;  ///< `OpenPanel` active in the hierarchy
+    bool keyTaken = false;     ///< the key object is switched off
+    bool notStarted = false;   ///< `zz` false
 };
 
-/// What a door does when its object starts (bits).
-enum DoorStart : std::uint16_t {
-    StartTakeDing = 1,            ///< `ding` = the object's own audio source
-    StartClearC = 2,              ///< `c` false
-    StartHidePrompt = 4,          ///< the prompt hidden
-    StartHideCaption = 8,         ///< the caption (`ui2`) hidden
-    StartHideFlNext = 16,         ///< `fl` and `next` hidden
-    StartFindDoctor = 32,         ///< `panel_Foo` = the object tagged "Doctor", `anim_Foo` its animation
-    StartChildDoorAnimator = 64,  ///< `_animator` = the animator of the child object named "Door"
-    StartOpendoorOnce = 128,      ///< own animation's "opendoor" state plays once
+/// What a door does when its object starts, in this order.
+struct DoorStart {
+    bool takeDing = false;           ///< `ding` = the object's own audio source
+    bool clearC = false;             ///< `c` false
+    bool hidePrompt = false;         ///< the prompt hidden
+    bool hideCaption = false;        ///< the caption (the timer's) hidden
+    bool hideFlNext = false;         ///< `fl` and `next` hidden
+    bool findDoctor = false;         ///< `panel_Foo` = the object tagged "Doctor", `anim_Foo` its animation
+    bool childDoorAnimator = false;  ///< `_animator` = the animator of the child object named "Door"
+    bool opendoorOnce = false;       ///< own animation's "opendoor" state plays once
 };
 
-/// One thing opening does, in the order of the row.
-struct DoorAct {
-    enum class Kind : std::uint8_t {
-        None,
-        AnimatorOpen,   ///< `_animator` bool "open" true
-        Ding,           ///< `ding` played
-        Clip,           ///< clip `clip` on the object named `object`
-        DoctorClip,     ///< the doctor's animation plays its default clip
-        PlayState,      ///< the animator of `door` plays state `clip`
-        HidePrompt,     ///< the prompt hidden
-        DestroyPrompt,  ///< the prompt destroyed
-        DestroyDoor,    ///< `door` destroyed (nothing once it is gone)
-        ShowFlNext,     ///< `fl` and `next` shown
-        SetC,           ///< `c` true
-        ClearB,         ///< `b` false
-        SetZz,          ///< `zz` true
-    };
-    Kind kind = Kind::None;
+/// What opening does to the prompt: before the rest of the opening or after it.
+enum class PromptOnOpen : std::uint8_t {
+    Keep,          ///< nothing
+    HideFirst,     ///< hidden before the rest
+    DestroyFirst,  ///< destroyed before the rest
+    HideLast,      ///< hidden after the rest
+    DestroyLast,   ///< destroyed after the rest
+};
+
+/// Clip `clip` on the legacy animation of the object named `object`; unset when `object` is null.
+struct NamedClip {
     const char* object = nullptr;
     const char* clip = nullptr;
+};
+
+/// What opening does, in the order of the fields (a failed look-up stops it at that point).
+struct DoorOpening {
+    PromptOnOpen prompt = PromptOnOpen::Keep;  ///< the prompt, first or last
+    bool animatorOpen = false;                 ///< `_animator` bool "open" true
+    const char* doorState = nullptr;           ///< the animator of `door` plays this state
+    NamedClip clip1;                           ///< a clip on a named object
+    NamedClip clip2;                           ///< a second one, after the first
+    bool ding = false;                         ///< `ding` played
+    bool doctorClip = false;                   ///< the doctor's animation plays its default clip
+    bool destroyDoor = false;                  ///< `door` destroyed (nothing once it is gone)
+    bool showFlNext = false;                   ///< `fl` and `next` shown
+    bool setC = false;                         ///< `c` true
+    bool clearB = false;                       ///< `b` false
+    bool setZz = false;                        ///< `zz` true
+};
+
+/// Editor-set fields a row declares besides zone, prompt, key and caption.
+struct DoorFields {
+    bool animator = false;  ///< `_animator`
+    bool c = false;         ///< `c`
+    bool door = false;      ///< `door`
+    bool flNext = false;    ///< `fl`, `next`
 };
 
 /// A named bool field of the family.
@@ -195,8 +214,8 @@ struct DoorTimer {
     bool startSetsC;
 };
 
-/// One member of the door family.
-struct DoorRow {
+/// Where a door is entered and how it is asked to open.
+struct DoorTrigger {
     FlagName zone;
     /// A second flag set and cleared with the zone flag (`_isInsideTrigger` beside `Door`).
     std::optional<FlagName> alsoZone;
@@ -205,22 +224,18 @@ struct DoorRow {
     std::optional<ObjectName> prompt;
     PromptUse promptUse = PromptUse::None;
     std::optional<ObjectName> keyField;
-    std::uint8_t gates = 0;
-    std::uint16_t onStart = 0;
     /// Leaving sets `_animator` bool "open" false (the door closes).
     bool closesOnLeave = false;
-    std::optional<DoorTimer> timer;
-    std::array<DoorAct, 6> opening{};
-    /// Editor-set fields the member declares besides zone, prompt, key and caption.
-    std::uint16_t fields = 0;
 };
 
-/// Extra fields a row declares (bits of DoorRow::fields).
-enum DoorField : std::uint16_t {
-    FieldAnimator = 1,  ///< `_animator`
-    FieldC = 2,         ///< `c`
-    FieldDoor = 4,      ///< `door`
-    FieldFlNext = 8,    ///< `fl`, `next`
+/// One member of the door family: one row of each table in doors.cpp.
+struct DoorRow {
+    DoorTrigger trigger;
+    DoorGates gates;
+    DoorStart start;
+    std::optional<DoorTimer> timer;
+    DoorOpening opening;
+    DoorFields fields;
 };
 
 extern const DoorRow kOpener, kOpener_Doctor, kOpener_NeedKey, kOpener_NeedKey_jail, kOpener_Nonkey,

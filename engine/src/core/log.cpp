@@ -129,7 +129,8 @@ void appendNumber(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
-void emitLine(LogLevel level, std::string_view msg) {
+// `repeats` > 0: the lines errorOnce held back since its last report, as a field of the trace event.
+void emitLine(LogLevel level, std::string_view msg, int repeats = 0) {
     LogState& s = state();
     if (s.console) {
         switch (level) {
@@ -156,7 +157,11 @@ void emitLine(LogLevel level, std::string_view msg) {
     if (s.capture) s.capture->emplace_back(level, std::string(msg));
     if (s.trace && s.trace->enabled()) {
         const char* lv = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
-        s.trace->emit(level == LogLevel::Error ? "error" : "log", {{"level", lv}, {"msg", msg}});
+        const std::string_view ev = level == LogLevel::Error ? "error" : "log";
+        if (repeats > 0)
+            s.trace->emit(ev, {{"level", lv}, {"msg", msg}, {"repeats", repeats}});
+        else
+            s.trace->emit(ev, {{"level", lv}, {"msg", msg}});
     }
 }
 }  // namespace
@@ -167,7 +172,8 @@ std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* err
         {"routine", kTraceRoutine},
         {"physics", kTracePhysics},
         {"ui", kTraceUi},
-        {"all", kTraceLifecycle | kTraceRoutine | kTracePhysics | kTraceUi}};
+        {"gui", kTraceGui},
+        {"all", kTraceLifecycle | kTraceRoutine | kTracePhysics | kTraceUi | kTraceGui}};
     unsigned mask = 0;
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
@@ -179,8 +185,8 @@ std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* err
             if (n == name) mask |= bit, known = true;
         if (!known) {
             if (error)
-                *error =
-                    "unknown trace detail '" + std::string(name) + "' (lifecycle, routine, physics, ui, all)";
+                *error = "unknown trace detail '" + std::string(name) +
+                         "' (lifecycle, routine, physics, ui, gui, all)";
             return std::nullopt;
         }
     }
@@ -264,10 +270,11 @@ void errorOnce(std::string_view site, std::string_view msg) {
     LogState::Site& st = it->second;
     if (fresh || s.frame - st.lastFrame >= 300) {
         std::string text(msg);
-        if (st.suppressed > 0) text += " (repeated " + std::to_string(st.suppressed) + " more times)";
+        const int repeats = st.suppressed;
+        if (repeats > 0) text += " (repeated " + std::to_string(repeats) + " more times)";
         st.lastFrame = s.frame;
         st.suppressed = 0;
-        emitLine(LogLevel::Error, text);
+        emitLine(LogLevel::Error, text, repeats);
     } else {
         ++st.suppressed;
     }

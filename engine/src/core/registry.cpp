@@ -293,4 +293,13 @@ int Registry::sendMessage(GameObject& o, std::string_view opName, const Value& a
     return n;
 }
 
+void Registry::addStatic(std::string name, std::function<Value()> read) {
+    statics_[std::move(name)] = std::move(read);
+}
+
+const std::function<Value()>* Registry::findStatic(std::string_view name) const {
+    auto it = statics_.find(std::string(name));
+    return it == statics_.end() ? nullptr : &it->second;
+}
+
 }  // namespace engine

@@ -77,6 +77,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             if (std::string why = detail::checkHoldArgs(cmd.verb, cmd.args); !why.empty()) return fail(why);
         } else if (cmd.verb == "probe") {
             if (cmd.args.empty()) return fail("'probe' takes an object id and field names");
+            if (cmd.args[0] == "static" && cmd.args.size() != 2)
+                return fail("'probe static' takes one name, got " + std::to_string(cmd.args.size() - 1));
         } else if (static_cast<int>(cmd.args.size()) != row->args)
             return fail("'" + cmd.verb + "' takes " + std::to_string(row->args) + " argument(s), got " +
                         std::to_string(cmd.args.size()));

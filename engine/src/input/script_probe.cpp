@@ -12,7 +12,27 @@
 
 namespace engine::detail {
 
+namespace {
+// `probe static NAME`: {"ev":"probe","static":NAME,"value":TEXT}; an unknown name is an error line.
+void traceStatic(Engine& e, const InputCommand& c) {
+    if (c.args.size() != 2) {
+        log::error("input script line " + std::to_string(c.line) + ": 'probe static' takes one name");
+        return;
+    }
+    const std::string& name = c.args[1];
+    const auto* read = e.registry() ? e.registry()->findStatic(name) : nullptr;
+    if (!read || !*read) {
+        log::error("input script line " + std::to_string(c.line) + ": no shared static '" + name +
+                   "' to probe");
+        return;
+    }
+    const std::string value = (*read)().describe();
+    e.trace().emit("probe", {{"static", name}, {"value", value}});
+}
+}  // namespace
+
 void traceProbe(Engine& e, const InputCommand& c) {
+    if (c.args[0] == "static") return traceStatic(e, c);
     Scene* s = e.activeScene();
     const std::string& id = c.args[0];
     GameObject* o = s ? s->findByFileId(id) : nullptr;

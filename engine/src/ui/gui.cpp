@@ -70,6 +70,7 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     clickUsed_.assign(clicks_.size(), false);
     building_.clear();
     hotBuilding_.clear();
+    windowsBuilding_.clear();
     repainted_ = false;
     seenPass_ = Engine::GuiPass::None;
     if (!pointerHeld_) drag_.id = -1;
@@ -98,6 +99,7 @@ void Gui::sync() {
     if (p == Engine::GuiPass::Repaint) {
         building_.clear();
         hotBuilding_.clear();
+        windowsBuilding_.clear();
         repainted_ = true;
     }
 }
@@ -113,12 +115,33 @@ std::vector<std::string> Gui::endFrame() {
     }
     building_.clear();
     hotBuilding_.clear();
+    traceWindows();
     std::vector<std::string> left;
     for (std::size_t i = 0; i < clicks_.size(); ++i)
         if (!clickUsed_[i]) left.push_back(clicks_[i]);
     clicks_.clear();
     clickUsed_.clear();
     return left;
+}
+
+// The opt-in "gui.window" events: a window of this frame's repaint pass that the last one did not draw
+// is shown, one the last drew and this one did not is hidden (a frame without a repaint draws none).
+void Gui::traceWindows() {
+    std::vector<std::pair<int, std::string>> now;
+    if (repainted_) now = std::move(windowsBuilding_);
+    windowsBuilding_.clear();
+    if (engine_.trace().detail(kTraceGui)) {
+        auto has = [](const auto& list, int id) {
+            return std::ranges::find(list, id, &std::pair<int, std::string>::first) != list.end();
+        };
+        for (const auto& [id, title] : windowsShown_)
+            if (!has(now, id))
+                engine_.trace().emit("gui.window", {{"id", id}, {"title", title}, {"shown", false}});
+        for (const auto& [id, title] : now)
+            if (!has(windowsShown_, id))
+                engine_.trace().emit("gui.window", {{"id", id}, {"title", title}, {"shown", true}});
+    }
+    windowsShown_ = std::move(now);
 }
 
 void Gui::reset() {
@@ -220,7 +243,12 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
         out.y += p.y - drag_.last.y;
         drag_.last = p;
     }
-    if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(out));
+    if (engine_.guiPass() == Engine::GuiPass::Repaint) {
+        hotBuilding_.push_back(toScreen(out));
+        if (std::ranges::find(windowsBuilding_, id, &std::pair<int, std::string>::first) ==
+            windowsBuilding_.end())
+            windowsBuilding_.emplace_back(id, plainText(title));
+    }
     emitRect(out, kWindow);
     emitText(Rect{out.x, out.y, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input_script.h"
 #include "engine/runtime/runtime.h"
 #include "probes.h"
 #include "support/world.h"
@@ -147,6 +148,37 @@ TEST(Headless, TraceDetailAddsLifecycleStepsAndProbesAndLeavesTheRestAsItWas) {
     EXPECT_EQ(bad, 0) << "an unknown name is logged, the run goes on";
 }
 
+// `probe static NAME` writes a registered static's value as text; an unknown name is an error line and
+// the run goes on; a wrong argument count is a bad line before the run.
+TEST(Headless, ProbeStaticWritesTheValueOrAClearErrorLine) {
+    struct Case {
+        std::string name, value;  // value "" = an error line naming it
+    };
+    const Case cases[] = {{"lamps.lit", "3"}, {"lamps.name", "\"hall\""}, {"lamps.broken", ""}};
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string trace = runOnce("0.1 probe static " + c.name + "\n0.5 quit\n", &code, 1);
+        EXPECT_EQ(code, 0) << c.name;
+        bool probed = false, erred = false;
+        std::istringstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["ev"] == "probe") {
+                probed = true;
+                EXPECT_EQ(j["static"], c.name);
+                EXPECT_EQ(j["value"], c.value);
+            }
+            if (j["ev"] == "error" &&
+                j["msg"].get<std::string>().find("'" + c.name + "'") != std::string::npos)
+                erred = true;
+        }
+        EXPECT_EQ(probed, !c.value.empty()) << c.name;
+        EXPECT_EQ(erred, c.value.empty()) << c.name;
+    }
+    std::string why;
+    EXPECT_FALSE(InputScript::parse("0 probe static\n", &why));
+    EXPECT_FALSE(InputScript::parse("0 probe static a b\n", &why));
+    EXPECT_NE(why.find("line 1"), std::string::npos) << why;
 // A run's log lines land in the log file (in the preferences folder unless a path is given), which each
 // run empties first and which holds no trace.
 TEST(Headless, LogLinesGoToTheLogFileEmptiedAtEachStart) {

@@ -49,9 +49,14 @@ public:
     static void describe(engine::Describe& d) { d.field("value", &Quiet::value); }
 };
 
+/// A shared static for `probe static`.
+inline int lampsLit = 3;
+
 inline void registerProbes(engine::Registry& reg) {
     reg.add<Probe>("Probe");
     reg.add<Quiet>("Quiet");
+    reg.addStatic("lamps.lit", [] { return engine::Value::number(lampsLit); });
+    reg.addStatic("lamps.name", [] { return engine::Value::string("hall"); });
 }
 
 }  // namespace probes

@@ -173,6 +173,25 @@ TEST_F(Doors, AMissingNamedObjectStopsTheOpeningUntilItIsThere) {
     EXPECT_EQ(clipPlays("Door_Egg", "Egg1_door"), 1);
 }
 
+// The opening runs its steps in order and stops at a failed look-up: the gate's prompt is destroyed and the
+// first fence clip plays, then the missing second fence stops it before the sound and the one-shot flag.
+TEST_F(Doors, AFailedLookUpStopsTheOpeningAfterTheStepsBeforeIt) {
+    GameObject& panel = obj("panel");
+    clips("fence_gate1", {"portWithLv1"});
+    auto& gate = zone<game::Opener_Nonkey>("zone");
+    dingSource(gate.gameObject());
+    gate.OpenPanel = &panel;
+    world.frames(1);
+    enter(gate);
+    hold("E");
+    world.frames(2);
+    EXPECT_EQ(gate.OpenPanel, nullptr) << "destroyed first";
+    EXPECT_EQ(clipPlays("fence_gate1", "portWithLv1"), 1);
+    EXPECT_EQ(soundPlays("zone"), 0) << "the sound comes after both clips";
+    EXPECT_TRUE(gate.b) << "not cleared: the opening stopped at fence_gate2";
+    EXPECT_GT(world.errors(), 0);
+}
+
 TEST_F(Doors, FloorDoorPlaysItsClipOnEveryPressAndDestroysItsDoorOnce) {
     GameObject& key = obj("key", false);  // already taken
     GameObject& ui = obj("ui");

@@ -22,9 +22,13 @@ class Engine;
 /// One clip held by an Animation, with its own clock.
 class AnimationState {
 public:
+    /// The name the clip is held under (play() takes it).
     const std::string& name() const { return name_; }
+    /// The library clip (never absent).
     const AnimClip& clip() const { return *clip_; }
+    /// The clip's length in seconds.
     float length() const { return clip_->length; }
+    /// Whether the clip is playing now.
     bool playing() const { return playing_; }
     /// How many times play() asked for this clip, including asks while it already played (tests read it).
     int requestCount() const { return requests_; }
@@ -34,6 +38,7 @@ public:
     float speed = 1;
     /// Default = the clip's own mode.
     WrapMode wrapMode = WrapMode::Default;
+    /// wrapMode, or the clip's own mode for Default.
     WrapMode effectiveWrap() const { return wrapMode == WrapMode::Default ? clip_->wrap : wrapMode; }
     /// time / length.
     float normalizedTime() const { return clip_->length > 0 ? float(time / clip_->length) : 1.f; }
@@ -50,6 +55,7 @@ private:
 
 class Animation : public Component {
 public:
+    /// Registers the scene fields and the Play and Stop operations.
     static void describe(Describe& d);
 
     // --- scene fields ---
@@ -69,20 +75,27 @@ public:
     bool play();
     /// Stops every clip (the last sampled values stay on the objects).
     void stop();
+    /// Stops the named clip and sets its time to 0; nothing when it is not playing.
     void stop(std::string_view name);
+    /// Whether any held clip plays.
     bool isPlaying() const;
+    /// Whether the named clip plays; false for a clip not held.
     bool isPlaying(std::string_view name) const;
     /// The state of a held clip, or nullptr.
     AnimationState* state(std::string_view name);
+    /// Every held clip: those of `clips` in order, then the default clip when `clips` lacks it.
     const std::vector<std::unique_ptr<AnimationState>>& states();
     /// Holds a clip built in code under `name` (or the clip's name).
     void addClip(std::shared_ptr<const AnimClip> c, std::string name = {});
 
     /// Operations for UI buttons and clip events: "Play" (a clip name), "Stop".
     void Play(std::string name) { play(name); }
+    /// stop() under its operation name.
     void Stop() { stop(); }
 
+    /// Resolves the held clips from the library (missing ones are logged).
     void awake() override;
+    /// Plays the default clip when playAutomatically.
     void onEnable() override;
 
     // Engine internals: advances playing clips by `dt` scaled seconds and fires their events.
@@ -99,6 +112,7 @@ private:
 /// Scene switches for clip events and UI buttons: a fade clip's end event calls one of these by name.
 class SceneSwitch : public Behaviour {
 public:
+    /// Registers LoadScene, LoadBuildIndex, ReloadScene and Quit.
     static void describe(Describe& d);
     /// Loads a scene by name at the end of the frame.
     void LoadScene(std::string name);

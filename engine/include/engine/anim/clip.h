@@ -27,6 +27,7 @@ enum class WrapMode : std::uint8_t {
 };
 /// "once", "loop", "clamp" (also "clampForever"), "default"; nullopt for anything else.
 std::optional<WrapMode> wrapModeFromName(std::string_view s);
+/// The library name of `m`: "once", "loop", "clamp" or "default".
 const char* wrapModeName(WrapMode m);
 
 /// The value a curve drives.
@@ -52,7 +53,9 @@ std::optional<CurveProperty> curvePropertyFromName(std::string_view s);
 enum class Interp : std::uint8_t { Linear, Step, Smooth };
 
 struct Keyframe {
+    /// Seconds of clip time.
     float time = 0;
+    /// The value at `time` (degrees for rotations, 0..1 for colours).
     float value = 0;
 };
 
@@ -60,25 +63,33 @@ struct Keyframe {
 /// the last value.
 struct Curve {
     std::string path;  ///< child path from the clip's object ("" = the object itself, "a/b" = child b of a)
+    /// The value driven; default position.x.
     CurveProperty property = CurveProperty::PositionX;
+    /// Between keys: Linear, Step (hold the earlier key) or Smooth (eased Hermite).
     Interp interp = Interp::Linear;
+    /// Sorted by time.
     std::vector<Keyframe> keys;
 
+    /// The value at clip time `t` seconds; 0 without keys.
     float evaluate(float t) const;
 };
 
 /// An operation called by name on the behaviours of the clip's object when the clip passes `time`.
 struct ClipEvent {
+    /// Seconds of clip time.
     float time = 0;
+    /// The operation's registered name.
     std::string function;
     /// Null, or the string / number argument handed to the operation.
     Value arg;
 };
 
 struct AnimClip {
+    /// The library name.
     std::string name;
     /// Seconds; at least the last key and the last event.
     float length = 0;
+    /// What happens past `length`; default Once.
     WrapMode wrap = WrapMode::Once;
     /// Grouped by path (the library sorts them), so one object is written once per sample.
     std::vector<Curve> curves;
@@ -95,7 +106,9 @@ float wrapTime(const AnimClip& clip, WrapMode mode, double t);
 /// An object a clip writes to, found by path once, and the Euler angles last written to it (rotation
 /// curves on one axis keep the other two as they were, not as a decomposition of the rotation reads back).
 struct ClipTarget {
+    /// The object at the curve group's path; null when it is gone or was not found.
     Ref<GameObject> object;
+    /// Local Euler angles in degrees as last written.
     Vec3 euler{0.f};
 };
 
@@ -111,9 +124,11 @@ void eventsBetween(const AnimClip& clip, float from, float to, bool includeFrom,
 /// Every clip by name. Files are read from a scenes folder: clips.json and clips/*.json.
 class ClipLibrary {
 public:
+    /// The clip named `name`; nullptr when unknown.
     std::shared_ptr<const AnimClip> find(std::string_view name) const;
     /// Adds or replaces a clip (tests and tools build clips in code).
     void add(AnimClip clip);
+    /// How many clips are loaded.
     std::size_t size() const { return clips_.size(); }
 
     /// Reads one library file; a broken entry is reported in `errors` (file, JSON path, what is wrong) and

@@ -17,17 +17,23 @@ class Registry;
 /// controller libraries (the Engine service components find them through).
 class AnimSystem : public System {
 public:
+    /// The clip library (clips.json and clips/*.json).
     ClipLibrary& clips() { return clips_; }
+    /// The animator library (animators.json and animators/*.json).
     ControllerLibrary& controllers() { return controllers_; }
     /// Problems found while reading the libraries (also logged).
     const std::vector<std::string>& libraryErrors() const { return errors_; }
     /// Reads the libraries of a scenes folder (clips.json, animators.json and their folders).
     void loadLibraries(const std::string& scenesDir);
 
+    /// Advances `a` every frame from now on (its awake calls this); destroyed ones drop out.
     void track(Animation* a) { animations_.push_back(a); }
+    /// Advances `a` every frame from now on (its awake calls this); destroyed ones drop out.
     void track(Animator* a) { animators_.push_back(a); }
 
+    /// Advances the Animations, then the Animators, by `dt` scaled seconds (unscaledDt unused).
     void animate(float dt, float unscaledDt) override;
+    /// Forgets every tracked component.
     void sceneUnloading(Scene&) override;
 
 private:
@@ -39,6 +45,7 @@ private:
 };
 
 namespace anim {
+/// Registers Animation, Animator and SceneSwitch.
 void registerTypes(Registry& reg);
 /// Makes the animation system with the libraries of `s.scenesDir` read; sets the AnimSystem service.
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);

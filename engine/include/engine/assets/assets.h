@@ -41,7 +41,9 @@ struct PackOptions {
     std::vector<std::pair<std::string, std::string>> extra;
 };
 struct PackSummary {
+    /// Files written into the pack.
     int files = 0;
+    /// Bytes of file data stored (the files' sizes summed, headers not counted).
     std::uint64_t bytes = 0;
 };
 /// Writes every file under `dir` (read through this layer) into the zip archive `out`, entries stored

@@ -18,12 +18,14 @@ class AudioSystem;
 
 class AudioSource : public Component {
 public:
+    /// Registers the scene fields (clip, volume, loop, playOnAwake, output) and operations.
     static void describe(Describe& d);
 
     // --- scene fields ---
     AudioClipRef clip;
     /// 0..1.
     float volume = 1;
+    /// Starts the clip over at its end instead of stopping.
     bool loop = false;
     /// Starts the clip whenever the object is switched on.
     bool playOnAwake = true;
@@ -50,20 +52,29 @@ public:
     /// Plays `c` once over whatever plays, at volume × `volumeScale`. Throws MissingReference when `c` is
     /// unset or not in the sound library.
     void playOneShot(const AudioClipRef& c, float volumeScale = 1);
+    /// The same for a clip made in code (nullptr throws); at most 32 one-shots sound, a 33rd cuts the oldest.
     void playOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1);
     /// One-shots still sounding.
     int activeOneShots() const { return static_cast<int>(oneShots_.size()); }
 
+    /// Plays the clip when playOnAwake and a clip is set.
     void onEnable() override;
+    /// Stops the clip and the one-shots.
     void onDisable() override;
+    /// Stops the clip and the one-shots.
     void onDestroy() override;
 
     // Engine internals: one playing sound.
     struct Voice {
+        /// The clip it plays (never nullptr).
         std::shared_ptr<const AudioClip> clip;
+        /// Position in seconds.
         double pos = 0;
+        /// A one-shot's volumeScale; 1 for the main clip.
         float scale = 1;
+        /// The backend's id for the voice.
         int backend = -1;
+        /// Held by pause().
         bool paused = false;
         bool fresh = true;  // started this frame: its position starts moving next frame
     };
@@ -71,6 +82,7 @@ public:
     void advance(double dt);
     /// Gain of a voice: volume × scale × the output group's gain.
     float gainOf(const Voice& v) const;
+    /// Sends every voice's gainOf to the backend (after a mixer or volume change).
     void applyGains();
 
 private:

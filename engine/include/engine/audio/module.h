@@ -24,37 +24,51 @@ class AudioSystem : public System {
 public:
     /// `useDevice`: try SDL_mixer (falling back to the null backend when no device opens).
     explicit AudioSystem(bool useDevice);
+    /// Closes the backend (and the sound device).
     ~AudioSystem() override;
 
     /// "sdl" or "null".
     const char* backendName() const;
 
+    /// The clip named `name` (a synthesised one is made now on first use); nullptr when unknown.
     std::shared_ptr<const AudioClip> clip(std::string_view name) const;
+    /// Adds `c` under its name, replacing any clip (or pending synth clip) of that name.
     void addClip(AudioClip c);
     /// Adds a clip synthesised from `synth` when it is first asked for.
     void addSynthClip(std::string name, const SynthParams& synth);
+    /// The mixer named `name`; nullptr when there is none.
     AudioMixer* mixer(std::string_view name);
+    /// The mixer named `name`, made empty when there is none yet.
     AudioMixer& addMixer(std::string name);
-    /// Resolves "Group" (first mixer that has it) or "Mixer/Group"; nullopt when unknown.
+    /// A mixer group that group() found.
     struct GroupRef {
+        /// The mixer that holds the group (never nullptr).
         AudioMixer* mixer;
+        /// Index of the group in that mixer.
         int group;
     };
+    /// Resolves "Group" (first mixer that has it) or "Mixer/Group"; nullopt when unknown.
     std::optional<GroupRef> group(std::string_view path);
+    /// Clips known, synthesised or not yet.
     std::size_t clipCount() const { return clips_.size() + synthPending_.size(); }
 
     /// Reads DIR/sounds.json and DIR/sounds/*.json: clips and mixers. Problems are logged and listed in
     /// libraryErrors(); broken entries are skipped, and so is a clip name another file already defined.
     void loadLibraries(const std::string& scenesDir);
+    /// The problems loadLibraries found (also logged).
     const std::vector<std::string>& libraryErrors() const { return errors_; }
 
+    /// Advances every source by `unscaledDt` seconds (sound plays on while the game is paused).
     void animate(float dt, float unscaledDt) override;
+    /// Forgets every tracked source.
     void sceneUnloading(Scene&) override;
     /// In the background every sound is held where it is; back in the foreground the ones it held go on.
     void appEvent(AppEvent e) override;
 
     // Sources' access to the output.
+    /// Advances `s` every frame from now on; destroyed sources drop out.
     void track(AudioSource* s) { sources_.push_back(s); }
+    /// The output backend (SDL_mixer or null); never absent.
     audio_detail::Backend& backend() { return *backend_; }
 
 private:
@@ -71,6 +85,7 @@ private:
 };
 
 namespace audio {
+/// Registers AudioSource.
 void registerTypes(Registry& reg);
 /// Makes the audio system (SDL_mixer unless `s.headless`) with the sound library of `s.scenesDir` read;
 /// sets the AudioSystem service.

@@ -8,8 +8,11 @@ namespace engine {
 
 class ColorTarget {
 public:
+    /// Implementers are components, destroyed through their owner.
     virtual ~ColorTarget() = default;
+    /// The current colour (rgba, 0..1).
     virtual Color color() const = 0;
+    /// Sets the colour the component draws with from now on.
     virtual void setColor(Color c) = 0;
 };
 

@@ -23,13 +23,19 @@ class TypeInfo;
 
 class Component : public Object {
 public:
+    /// Components are owned and destroyed by their GameObject.
     ~Component() override = default;
+    /// The owning object; only valid once placed on one (see hasOwner).
     GameObject& gameObject() const { return *owner_; }
+    /// The owning object's transform.
     Transform& transform() const { return owner_->transform(); }
+    /// The owning object's scene.
     Scene& scene() const { return owner_->scene(); }
+    /// The engine of the owning object's scene.
     Engine& engine() const;
     /// The registered type of this component (null for types never registered).
     const TypeInfo* typeInfo() const;
+    /// Sets the registered type (Registry::make does); nullptr makes typeInfo() look it up again.
     void setTypeInfo(const TypeInfo* t) { type_ = t; }
     /// The registered type name, or "Component" for types never registered.
     const char* typeName() const;
@@ -45,13 +51,16 @@ public:
     virtual void awake() {}
     /// Every time the component becomes active and enabled.
     virtual void onEnable() {}
+    /// When the component stops being active and enabled (only after awake), and before onDestroy.
     virtual void onDisable() {}
+    /// When the component or its object is destroyed, if it had awake.
     virtual void onDestroy() {}
 
     // Engine internals.
     void setOwner(GameObject* o) { owner_ = o; }
     /// False for a component made (Registry::make) but never placed on an object.
     bool hasOwner() const { return owner_ != nullptr; }
+    /// Whether awake has run.
     bool awakeDone = false;
 
 private:
@@ -76,14 +85,22 @@ enum HookBits : std::uint8_t {
 /// GUI hook, and timed routines it owns.
 class Behaviour : public Component {
 public:
+    /// Stops the routines it owns and leaves the scene's hook lists.
     ~Behaviour() override;
 
+    /// Once, at the start of the first frame in which it is active and enabled, before any update.
     virtual void start() {}
+    /// Every frame while active and enabled, after the physics steps.
     virtual void update() {}
+    /// Every frame after every behaviour's update.
     virtual void lateUpdate() {}
+    /// Every physics step (Time::fixedDeltaTime scaled seconds), before the world steps.
     virtual void fixedUpdate() {}
+    /// A collider began to overlap a trigger: sent to both objects with the other collider.
     virtual void onTriggerEnter(Collider&) {}
+    /// A collider stopped overlapping a trigger (see collider.h for when none is sent).
     virtual void onTriggerExit(Collider&) {}
+    /// The character controller on this object touched a collider while moving.
     virtual void onControllerColliderHit(const ControllerHit&) {}
     /// Called twice a frame: once for layout, once for repaint (see the GUI module).
     virtual void onGUI() {}
@@ -94,18 +111,27 @@ public:
 
     /// Starts a routine owned by this behaviour: it runs up to its first wait inside this call.
     RoutineHandle startRoutine(Routine r);
+    /// Stops `h`; nothing when it has ended already.
     void stopRoutine(RoutineHandle h);
+    /// Stops every routine this behaviour started.
     void stopAllRoutines();
 
     // Convenience access to the engine's services.
+    /// The engine's input layer.
     Input& input() const;
+    /// The engine's clock (scaled and unscaled times, seconds).
     const Time& time() const;
+    /// The engine's scene manager.
     SceneManager& scenes() const;
 
     // Engine internals.
+    /// Whether start has run.
     bool started = false;
+    /// The HookBits the class overrides (set when attached).
     std::uint8_t hooks = HookAll;
+    /// Its place in the scene's update, fixedUpdate, lateUpdate and onGUI lists (UINT32_MAX: none).
     std::uint32_t hookIndex[4] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    /// Scheduler slots of the routines it owns.
     std::vector<std::uint32_t> routineSlots;
 };
 

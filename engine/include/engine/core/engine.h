@@ -47,6 +47,7 @@ const char* appEventName(AppEvent e);
 
 class System {
 public:
+    /// Systems are owned by the runtime, not the engine.
     virtual ~System() = default;
     /// A scene was built and activated (awake/onEnable done); build per-scene state here.
     virtual void sceneLoaded(Scene&) {}
@@ -82,31 +83,44 @@ class Engine {
 public:
     /// `registry` holds every component type the scene files may name (not owned).
     explicit Engine(Registry* registry = nullptr);
+    /// Unloads the active scene, then drops the routines.
     ~Engine();
+    /// Not copyable: components and services point at their engine.
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     /// Runs one frame of `dt` real seconds (the headless runner passes 1/60).
     void frame(float dt);
 
+    /// The clock of the running frame.
     const Time& time() const { return time_; }
+    /// The clock, writable (tests and the runtime set fixedDeltaTime and the like).
     Time& mutableTime() { return time_; }
+    /// Sets Time::timeScale (applies from the next frame); below 0 and NaN become 0; traced "time.scale".
     void setTimeScale(float s);
+    /// The input layer.
     Input& input() { return input_; }
+    /// The scene manager.
     SceneManager& scenes() { return *scenes_; }
+    /// The scene the frame runs; nullptr before one is loaded.
     Scene* activeScene() const { return scenes_->active(); }
+    /// The routine scheduler.
     RoutineScheduler& routines() { return *routines_; }
+    /// The component type registry given at construction; may be nullptr.
     Registry* registry() const { return registry_; }
+    /// The trace the engine and the modules write events to.
     Trace& trace() { return trace_; }
 
     /// Plugs a system into the frame (not owned; called in the order added).
     void addSystem(System* s) { systems_.push_back(s); }
+    /// Every system in the order added.
     const std::vector<System*>& systems() const { return systems_; }
     /// A service by type (physics world, audio, UI...): set by the module that owns it.
     template <class T>
     void setService(T* s) {
         services_[typeid(T)] = s;
     }
+    /// The service of type T; nullptr when no module set one.
     template <class T>
     T* service() const {
         auto it = services_.find(typeid(T));
@@ -115,7 +129,9 @@ public:
 
     /// Screen size in pixels (the window sets it; headless default 1280x720).
     int screenWidth() const { return screenW_; }
+    /// Screen height in pixels.
     int screenHeight() const { return screenH_; }
+    /// Sets the screen size in pixels (the window does, on every resize).
     void setScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
     /// The safe area and density the window read from the display (headless: the whole screen at 160
     /// dpi, the density Android counts its units in).
@@ -141,13 +157,18 @@ public:
 
     /// Asks the application to quit at the end of the frame.
     void quit();
+    /// Whether quit() was called.
     bool quitRequested() const { return quit_; }
     /// Cursor state (the window shows/locks the pointer accordingly). Change it through the setters so
     /// the change is traced ("cursor").
     bool cursorVisible = true;
+    /// The pointer is captured for mouse look (the window's relative mouse mode).
     bool cursorLocked = false;
+    /// Sets both; a change is traced as "cursor".
     void setCursor(bool visible, bool locked);
+    /// setCursor with the lock unchanged.
     void setCursorVisible(bool visible) { setCursor(visible, cursorLocked); }
+    /// setCursor with the visibility unchanged.
     void setCursorLocked(bool locked) { setCursor(cursorVisible, locked); }
 
     /// The folder where the application's data files ("text.txt") are read.
@@ -155,11 +176,13 @@ public:
 
     /// Whether the current frame is inside the GUI passes, and which one (for the GUI module).
     enum class GuiPass { None, Layout, Repaint };
+    /// None outside the GUI passes.
     GuiPass guiPass() const { return guiPass_; }
 
     /// Calls `fn`, catching and logging any exception (rate-limited per `site`).
     template <class F>
     void guarded(const char* site, const Component* c, F&& fn);
+    /// Logs `e` with the site and `c`'s type and object (`c` may be nullptr), at most once per 300 frames.
     void reportError(const char* site, const Component* c, const std::exception& e);
     /// The "lifecycle" trace event of a hook about to run (awake, onEnable, start, onDisable, onDestroy).
     void traceHook(const char* site, const Component* c);

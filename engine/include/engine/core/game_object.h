@@ -12,27 +12,40 @@ namespace engine {
 
 class Component;
 class Scene;
+/// The HookBits T overrides (defined in component.h).
 template <class T>
 constexpr std::uint8_t hookBitsOf();
 
 class GameObject : public Object {
 public:
+    /// Made by Scene, which owns it; `scene` is never nullptr. Starts active, tag "Untagged".
     GameObject(Scene* scene, std::string name);
+    /// Destroys the components in reverse order of attachment.
     ~GameObject() override;
 
+    /// The display name (not unique; fileId is the scene file's id).
     const std::string& name() const { return name_; }
+    /// Renames the object.
     void setName(std::string n) { name_ = std::move(n); }
+    /// The tag; default "Untagged".
     const std::string& tag() const { return tag_; }
+    /// Sets the tag (findWithTag sees it at once).
     void setTag(std::string t) { tag_ = std::move(t); }
+    /// Whether the tag is exactly `t`.
     bool compareTag(std::string_view t) const { return tag_ == t; }
     /// The id the object had in its scene file ("" for objects made in code).
     const std::string& fileId() const { return fileId_; }
+    /// Sets the scene-file id; Scene::findByFileId sees it once the scene indexes it (the loader does).
     void setFileId(std::string id) { fileId_ = std::move(id); }
 
+    /// The object's transform (every object has one).
     Transform& transform() { return transform_; }
+    /// The object's transform.
     const Transform& transform() const { return transform_; }
+    /// The scene that owns the object.
     Scene& scene() const { return *scene_; }
 
+    /// The object's own active flag; default true.
     bool activeSelf() const { return activeSelf_; }
     /// Active and all parents active.
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -58,6 +71,7 @@ public:
             if (auto* p = dynamic_cast<T*>(c.get())) return p;
         return nullptr;
     }
+    /// Every component of type T (or derived), in order of attachment.
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -68,12 +82,17 @@ public:
     /// First component of type T on this object or its descendants (active ones unless `includeInactive`).
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
+    /// Every component in order of attachment.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Engine internals.
+    /// Whether its components have had awake.
     bool awoken() const { return awoken_; }
+    /// Whether the scene's destroy was called on it or an ancestor (it goes at the end of the frame).
     bool destroyPending() const { return destroyPending_; }
+    /// Marks the object as being destroyed (Scene::destroy does, for the whole subtree).
     void markDestroyPending() { destroyPending_ = true; }
+    /// Destroys `c` at once; nothing when `c` is not on this object.
     void removeComponent(Component* c);
     /// Recomputes activeInHierarchy after a change of this object or a parent, running the hooks.
     void refreshActive(bool parentActive);

@@ -17,8 +17,11 @@ enum class LogLevel { Info, Warning, Error };
 
 /// One key/value of a trace event.
 struct TraceField {
+    /// The field's name; must outlive the emit call (as must a string value).
     std::string_view key;
+    /// Written as a JSON string, number or boolean.
     std::variant<std::string_view, double, std::int64_t, bool> value;
+    /// Implicit from {key, value}: strings, floating and integer numbers, booleans.
     TraceField(std::string_view k, std::string_view v) : key(k), value(v) {}
     TraceField(std::string_view k, const char* v) : key(k), value(std::string_view(v)) {}
     TraceField(std::string_view k, const std::string& v) : key(k), value(std::string_view(v)) {}
@@ -35,8 +38,9 @@ enum TraceDetail : unsigned {
     kTraceRoutine = 2,    // "routine": a routine resumed after its wait
     kTracePhysics = 4,    // "physics": each fixed physics step
     kTraceUi = 8,         // "ui": a UI text changed
+    kTraceGui = 16,       // "gui": a GUI window was shown or hidden
 };
-/// Parses "lifecycle,routine,physics,ui" (or "all"); std::nullopt with `error` for an unknown name.
+/// Parses "lifecycle,routine,physics,ui,gui" (or "all"); std::nullopt with `error` for an unknown name.
 std::optional<unsigned> parseTraceDetail(std::string_view list, std::string* error);
 
 /// Receives trace events; the engine fills in frame number and game time.
@@ -51,8 +55,11 @@ public:
     void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
     /// Adds a watcher of every line (an input script waiting for an event); the id removes it.
     int listen(std::function<void(const std::string&)> fn);
+    /// Removes the watcher `id`; nothing for an unknown id.
     void unlisten(int id);
+    /// Whether anything receives events (a file, a sink or a watcher); emit does nothing otherwise.
     bool enabled() const { return file_ != nullptr || static_cast<bool>(sink_) || !listeners_.empty(); }
+    /// The frame number and scaled game time (seconds) stamped on the next events; the engine sets it.
     void setClock(std::int64_t frame, double gameTime) {
         frame_ = frame;
         time_ = gameTime;
@@ -65,7 +72,9 @@ public:
     void emit(std::string_view ev, const TraceField* fields, std::size_t count);
     /// Puts the lines so far into the file (the application may be ended without warning after this).
     void flush();
+    /// Closes the file (sink and watchers stay); nothing when none is open.
     void close();
+    /// Closes the file.
     ~Trace() { close(); }
 
 private:
@@ -80,11 +89,15 @@ private:
 
 /// The process log. Game lines are logged at info exactly as written; engine faults at error.
 namespace log {
+/// A line at info level.
 void info(std::string_view msg);
+/// A line at warning level.
 void warn(std::string_view msg);
+/// A line at error level (normal play logs none).
 void error(std::string_view msg);
 /// An error logged the first time for `site`, then at most once every 300 frames with the count of
-/// repeats, so a step retried every frame does not flood the log (frames keep it deterministic).
+/// repeats, so a step retried every frame does not flood the log (frames keep it deterministic). The
+/// line says "(repeated N more times)"; its trace event also has `"repeats":N`.
 void errorOnce(std::string_view site, std::string_view msg);
 /// An error logged only the first time for `site` in a run: a fault that holds until the data is
 /// mended (an object left out by a system) is one line, not one a frame.

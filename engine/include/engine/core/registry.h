@@ -26,12 +26,19 @@ namespace engine {
 /// A value from a scene file or an operation argument. "@id" strings arrive resolved as Ref values.
 struct Value {
     enum class Kind { Null, Bool, Number, String, Array, Object, Ref };
+    /// Which of the members below holds the value; default Null.
     Kind kind = Kind::Null;
+    /// The value when kind is Bool.
     bool b = false;
+    /// The value when kind is Number.
     double n = 0;
+    /// The value when kind is String.
     std::string s;
+    /// The items when kind is Array, in file order.
     std::vector<Value> items;
+    /// The key/value pairs when kind is Object, in file order.
     std::vector<std::pair<std::string, Value>> members;
+    /// The object when kind is Ref; nullptr for a reference to nothing.
     GameObject* ref = nullptr;
 
     // Declared here, defaulted below: clang needs Value complete before it builds its lists' members.
@@ -42,12 +49,19 @@ struct Value {
     Value& operator=(Value&&) noexcept;
     ~Value();
 
+    /// A Bool value.
     static Value boolean(bool v);
+    /// A Number value.
     static Value number(double v);
+    /// A String value.
     static Value string(std::string v);
+    /// A Ref value (`o` may be nullptr).
     static Value object(GameObject* o);
+    /// An Array value.
     static Value array(std::vector<Value> v);
+    /// Whether kind is Null (a missing or null value).
     bool isNull() const { return kind == Kind::Null; }
+    /// The first member named `key`; nullptr when there is none (or this is no Object).
     const Value* member(std::string_view key) const;
     /// Readable form for reports and the inspector ("true", "3.5", "\"text\"", "@id", "[1, 2]").
     std::string describe() const;
@@ -96,6 +110,7 @@ inline Value Value::array(std::vector<Value> v) {
     return x;
 }
 
+/// The kind's name in error messages: "null", "bool", "number", "string", "list", "object", "reference".
 const char* kindName(Value::Kind k);
 
 /// Converts between a C++ field type and a Value. Specialised for every supported field type.
@@ -122,15 +137,19 @@ WF_SIMPLE_TRAITS(Ref<GameObject>, "object")
 #undef WF_SIMPLE_TRAITS
 
 namespace detail {
+/// Sets `out` to `pick`'s component of the referenced object (nullptr for null); false with `err` if none.
 bool setComponentRef(const Value& v, std::string* err, const char* typeName,
                      const std::function<Component*(GameObject&)>& pick, Component*& out);
+/// A Ref to `c`'s object, or Null for nullptr.
 Value getComponentRef(const Component* c);
 }  // namespace detail
 
 /// A reference to a component: set in scene files as "@id" of the object that carries it.
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    /// The field kind shown in the registry.
     static constexpr const char* kind = "component";
+    /// Null clears; false with `err` when the object has no T.
     static bool set(Ref<T>& dst, const Value& v, std::string* err) {
         Component* c = nullptr;
         if (!detail::setComponentRef(
@@ -139,13 +158,16 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         dst = Ref<T>(static_cast<T*>(c));
         return true;
     }
+    /// A Ref to the component's object, or Null.
     static Value get(const Ref<T>& src) { return detail::getComponentRef(src.get()); }
 };
 
 /// Lists (of objects, numbers, strings...).
 template <class T>
 struct FieldTraits<std::vector<T>> {
+    /// The field kind shown in the registry.
     static constexpr const char* kind = "list";
+    /// All or nothing: `dst` is left alone and `err` names the item when one fails.
     static bool set(std::vector<T>& dst, const Value& v, std::string* err) {
         if (v.kind != Value::Kind::Array) {
             if (err) *err = "expected a list";
@@ -160,6 +182,7 @@ struct FieldTraits<std::vector<T>> {
         dst = std::move(out);
         return true;
     }
+    /// An Array of the items' values.
     static Value get(const std::vector<T>& src) {
         std::vector<Value> items;
         for (auto& x : src) items.push_back(FieldTraits<T>::get(x));
@@ -168,32 +191,46 @@ struct FieldTraits<std::vector<T>> {
 };
 
 struct FieldInfo {
+    /// The field's name in scene files.
     std::string name;
+    /// The FieldTraits kind ("float", "vec3", "object", "list"...).
     std::string kind;
+    /// Sets the field of a component of the type; false with the reason in the string on a bad value.
     std::function<bool(Component&, const Value&, std::string*)> set;
+    /// Reads the field of a component of the type.
     std::function<Value(const Component&)> get;
 };
 
 struct OpInfo {
+    /// The operation's name (clip events, UI calls, scene scripts).
     std::string name;
     /// "" for no argument, else "float", "int", "string", "bool".
     std::string argKind;
+    /// Calls it on a component of the type; an argument that does not convert passes the default value.
     std::function<void(Component&, const Value&)> call;
 };
 
 /// Everything registered about one component type.
 class TypeInfo {
 public:
+    /// The name scene files use.
     std::string name;
+    /// The C++ class.
     std::type_index type{typeid(void)};
+    /// Whether the class derives from Behaviour.
     bool isBehaviour = false;
+    /// Makes a new component; empty for a type without a default constructor.
     std::function<std::unique_ptr<Component>()> make;
     /// HookBits the type overrides.
     std::uint8_t hooks = HookAll;
+    /// In the order describe() declared them.
     std::vector<FieldInfo> fields;
+    /// In the order describe() declared them.
     std::vector<OpInfo> ops;
 
+    /// The field named `n`; nullptr when there is none.
     const FieldInfo* field(std::string_view n) const;
+    /// The operation named `n`; nullptr when there is none.
     const OpInfo* op(std::string_view n) const;
 };
 
@@ -201,10 +238,12 @@ public:
 /// Members of base classes may be named too, so a family base describes its fields once.
 class Describe {
 public:
+    /// Adds to `info`, which must outlive this object.
     explicit Describe(TypeInfo& info) : info_(info) {}
     /// The name the type is registered under.
     const std::string& typeName() const { return info_.name; }
 
+    /// Declares field `name` at `member` (F needs FieldTraits); returns *this for chaining.
     template <class C, class F>
     Describe& field(const char* name, F C::*member) {
         info_.fields.push_back(FieldInfo{
@@ -215,12 +254,14 @@ public:
             [member](const Component& c) { return FieldTraits<F>::get(static_cast<const C&>(c).*member); }});
         return *this;
     }
+    /// Declares operation `name` without an argument; returns *this.
     template <class C>
     Describe& op(const char* name, void (C::*fn)()) {
         info_.ops.push_back(
             OpInfo{name, "", [fn](Component& c, const Value&) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
+    /// Declares operation `name` with one argument (A needs FieldTraits); returns *this.
     template <class C, class A>
     Describe& op(const char* name, void (C::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
@@ -244,6 +285,7 @@ concept Describable = requires(Describe& d) {
 /// The list of every type the scene files may name.
 class Registry {
 public:
+    /// Registers T as `name` (with T::describe when it has one); a later add of the name or class wins.
     template <class T>
     TypeInfo& add(std::string name) {
         auto info = std::make_unique<TypeInfo>();
@@ -258,9 +300,13 @@ public:
         }
         return insert(std::move(info));
     }
+    /// The type registered as `name`; nullptr when unknown.
     const TypeInfo* find(std::string_view name) const;
+    /// The type registered for class `t`; nullptr when unknown.
     const TypeInfo* find(std::type_index t) const;
+    /// The type of `c`'s exact class; nullptr for an unregistered class (a base does not match).
     const TypeInfo* typeOf(const Component& c) const;
+    /// Every registered type, in the order added.
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
     /// Makes a component of the named type (nullptr if unknown).
@@ -271,11 +317,18 @@ public:
     /// returns how many were called. Exceptions are caught and logged per component.
     int sendMessage(GameObject& o, std::string_view op, const Value& arg = {}) const;
 
+    /// A named value that outlives scenes (the game's shared statics), read by the input verb
+    /// `probe static NAME`; a second registration of a name replaces the first.
+    void addStatic(std::string name, std::function<Value()> read);
+    /// The reader of that static, nullptr if none is registered under `name`.
+    const std::function<Value()>* findStatic(std::string_view name) const;
+
 private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::unordered_map<std::string, std::function<Value()>> statics_;
 };
 
 }  // namespace engine

@@ -16,16 +16,22 @@ class Engine;
 
 class RoutineScheduler {
 public:
+    /// `engine` receives the errors routines throw; it must outlive the scheduler.
     explicit RoutineScheduler(Engine* engine) : engine_(engine) {}
+    /// Stops every routine still running.
     ~RoutineScheduler();
 
     /// Takes the routine, runs it up to its first wait, and keeps it until it ends or is stopped.
     RoutineHandle start(Routine r, Behaviour* owner);
     /// Stops a routine (its frame is destroyed; a routine stopping itself ends at its next wait).
     void stop(RoutineHandle h);
+    /// Stops every routine `owner` started (the behaviour is disabled or destroyed).
     void stopOwnedBy(Behaviour* owner);
+    /// Stops every routine.
     void stopAll();
+    /// Whether `h` is still running; false for a default handle or a slot that was reused.
     bool running(RoutineHandle h) const;
+    /// Routines running now.
     std::size_t count() const { return live_; }
 
     /// Resumes routines waiting for the next frame and timed waits due at `now` (scaled seconds).
@@ -34,8 +40,11 @@ public:
     void resumeEndOfFrame();
 
     // Called by the awaitables.
+    /// Resumes `slot` at the first resumeDue with now >= the current time + `s` (s <= 0: next frame).
     void waitSeconds(std::uint32_t slot, double s);
+    /// Resumes `slot` in the next frame's resumeDue.
     void waitNextFrame(std::uint32_t slot);
+    /// Resumes `slot` at this frame's resumeEndOfFrame.
     void waitEndOfFrame(std::uint32_t slot);
 
 private:

@@ -18,10 +18,15 @@ class Engine;
 
 /// Scene-wide settings read by the renderer, physics and navigation.
 struct SceneSettings {
+    /// Exponential distance fog on or off; default off.
     bool fog = false;
+    /// The fog's colour (also the clear colour while fog is on).
     Color fogColor{0.5f, 0.5f, 0.5f, 1.f};
+    /// Per metre: visibility falls as exp(-density × distance); below 0 counts as 0.
     float fogDensity = 0.01f;
+    /// Metres/s² for rigid bodies and particles; default -9.81 on Y.
     Vec3 gravity{0.f, -9.81f, 0.f};
+    /// Light every surface gets without a light source (rgb).
     Color ambient{0.2f, 0.2f, 0.2f, 1.f};
     /// Navigation-mesh build values (agent radius, height, max climb, max slope in degrees).
     float navAgentRadius = 0.5f, navAgentHeight = 2.f, navAgentClimb = 0.4f, navAgentSlope = 45.f;
@@ -31,13 +36,20 @@ struct SceneSettings {
 
 class Scene {
 public:
+    /// Made by the scene manager; `engine` is never nullptr.
     Scene(Engine* engine, std::string name, int buildIndex);
+    /// Drops every object without running hooks (unloadAll runs them first).
     ~Scene();
 
+    /// The scene's name (its file's name without .json).
     const std::string& name() const { return name_; }
+    /// Its place in build.json; -1 for a scene that is not listed.
     int buildIndex() const { return buildIndex_; }
+    /// The engine that runs the scene.
     Engine& engine() const { return *engine_; }
+    /// The scene's settings (the loader fills them from "settings").
     SceneSettings& settings() { return settings_; }
+    /// The scene's settings.
     const SceneSettings& settings() const { return settings_; }
 
     /// Makes a new root object (active) in this scene.
@@ -47,6 +59,7 @@ public:
 
     /// First active object with the tag, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
+    /// Every active object with the tag, in creation order (objects being destroyed left out).
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// First active object with the name, or nullptr. A "a/b" path looks up child b of a.
     GameObject* find(std::string_view name) const;
@@ -60,6 +73,7 @@ public:
                 if (T* c = o->getComponent<T>()) return c;
         return nullptr;
     }
+    /// Every component of type T on active objects (or all, with `includeInactive`), in creation order.
     template <class T>
     std::vector<T*> findComponents(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -78,11 +92,15 @@ public:
 
     // Engine internals.
     void registerBehaviour(Behaviour* b);
+    /// Takes `b` out of the behaviour and hook lists (its destructor does).
     void unregisterBehaviour(Behaviour* b);
+    /// Every behaviour on the scene's objects.
     std::vector<Behaviour*>& behaviours() { return behaviours_; }
     /// Behaviours with the hook overridden, in creation order (entries are null once removed).
     std::vector<Behaviour*>& hookList(int bit) { return hookLists_[bit]; }
+    /// Behaviours whose start is due at the next activation phase.
     std::vector<Behaviour*>& pendingStarts() { return pendingStarts_; }
+    /// Makes `o` findable by its file id (a later object with the same id wins).
     void indexFileId(GameObject* o);
     /// Runs due delayed destructions and the pending ones; returns how many objects went.
     int flushDestroyed(double now);

@@ -70,12 +70,16 @@ enum class Key : std::uint8_t {
 };
 /// "escape", "space", "e", "left shift"... (lower case, as the engine names keys); Unknown if none.
 Key keyFromName(std::string_view name);
+/// The engine's name of `k` (the inverse of keyFromName); "unknown" for a key without one.
 std::string_view keyName(Key k);
 
 /// One finger on the screen, in pixels from the top-left corner.
 struct Touch {
+    /// Stable while the finger stays down; touches are listed by id.
     int id = 0;
+    /// Pixels from the top-left corner.
     Vec2 position{0};
+    /// Movement since the previous frame, in pixels.
     Vec2 delta{0};
     enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
 };
@@ -83,43 +87,65 @@ struct Touch {
 class Input {
 public:
     // --- what behaviours read (fixed for the frame by latch) ---
+    /// Whether the virtual button `name` went down this frame (false for a name nothing set).
     bool getButtonDown(std::string_view name) const { return state(buttons_, name).down; }
+    /// Whether the virtual button `name` is held this frame.
     bool getButton(std::string_view name) const { return state(buttons_, name).held; }
+    /// Whether the virtual button `name` went up this frame.
     bool getButtonUp(std::string_view name) const { return state(buttons_, name).up; }
     /// Value of a virtual axis, -1..1 (0 when nothing sets it).
     float getAxis(std::string_view name) const;
     /// This frame's drag of a touch pad, in pixels (0 when nothing was dragged).
     Vec2 getTouchpad(std::string_view name) const;
+    /// Whether key `k` went down this frame.
     bool getKeyDown(Key k) const { return keys_[idx(k)].down; }
+    /// Whether key `k` is held this frame.
     bool getKey(Key k) const { return keys_[idx(k)].held; }
+    /// Whether key `k` went up this frame.
     bool getKeyUp(Key k) const { return keys_[idx(k)].up; }
+    /// getKeyDown by the key's name ("e", "space"...); false for an unknown name.
     bool getKeyDown(std::string_view name) const { return getKeyDown(keyFromName(name)); }
+    /// getKey by the key's name; false for an unknown name.
     bool getKey(std::string_view name) const { return getKey(keyFromName(name)); }
+    /// Mouse buttons 0 left, 1 right, 2 middle; false for any other `b`.
     bool getMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouse_[b].down; }
+    /// Whether mouse button `b` is held this frame (0 <= b < 3).
     bool getMouseButton(int b) const { return b >= 0 && b < 3 && mouse_[b].held; }
+    /// Whether mouse button `b` went up this frame (0 <= b < 3).
     bool getMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_[b].up; }
     /// Mouse position in pixels from the top-left corner.
     Vec2 mousePosition() const { return mousePos_; }
+    /// This frame's touches not taken by an on-screen control, by id.
     const std::vector<Touch>& touches() const { return touches_; }
     /// UI/GUI element ids clicked this frame by an input script or a test (the UI module reads them).
     const std::vector<std::string>& scriptClicks() const { return clicks_; }
 
     // --- what sources write (any time; seen from the next latch) ---
+    /// Holds or releases the virtual button `name` (created on first use).
     void setButton(std::string_view name, bool down) { setRaw(rawButtons_[std::string(name)], down); }
     /// Down and up before the next latch: seen as down and held for one frame, up the frame after.
     void tapButton(std::string_view name) { tap(rawButtons_[std::string(name)]); }
+    /// Sets axis `name`; read at once (axes are not latched) and kept until set again or clear().
     void setAxis(std::string_view name, float v) { axes_[std::string(name)] = v; }
+    /// Adds a drag in pixels to touch pad `name`; the sum is read from the next latch, for one frame.
     void addTouchpad(std::string_view name, Vec2 d) { rawPads_[std::string(name)] += d; }
+    /// Holds or releases key `k`.
     void setKey(Key k, bool down) { setRaw(rawKeys_[idx(k)], down); }
+    /// Presses and releases key `k`, read as tapButton reads.
     void tapKey(Key k) { tap(rawKeys_[idx(k)]); }
+    /// Holds or releases mouse button `b`; ignored unless 0 <= b < 3.
     void setMouseButton(int b, bool down) {
         if (b >= 0 && b < 3) setRaw(rawMouse_[b], down);
     }
+    /// Presses and releases mouse button `b`, read as tapButton reads; ignored unless 0 <= b < 3.
     void tapMouseButton(int b) {
         if (b >= 0 && b < 3) tap(rawMouse_[b]);
     }
+    /// Pixels from the top-left corner; read at once.
     void setMousePosition(Vec2 p) { mousePos_ = p; }
+    /// Replaces the touch list; seen from the next latch.
     void setTouches(std::vector<Touch> t) { rawTouches_ = std::move(t); }
+    /// Queues a click on UI/GUI element `id`; listed in scriptClicks() from the next latch, for one frame.
     void click(std::string id) { rawClicks_.push_back(std::move(id)); }
     /// Releases everything (focus lost, scene tests).
     void clear();

@@ -32,27 +32,37 @@ class ScriptHold;
 }
 
 struct InputCommand {
+    /// Unscaled seconds since the start of the run (or after the line before, when `relative`).
     double time = 0;
     /// TIME was `+S`: `time` seconds after the line before it ran.
     bool relative = false;
+    /// The command word ("press", "walkto"...).
     std::string verb;
+    /// The words after the verb, as written.
     std::vector<std::string> args;
+    /// 1-based line in the script, for error messages.
     int line = 0;
 };
 
 class InputScript {
 public:
+    /// An empty script, done at once.
     InputScript();
+    /// Frees the commands and a hold still under way.
     ~InputScript();
+    /// Scripts move (the hold state is owned); they are not copied.
     InputScript(InputScript&&) noexcept;
+    /// Move assignment.
     InputScript& operator=(InputScript&&) noexcept;
 
     /// Parses `text`; on a bad line returns std::nullopt and sets `error` to "line N: what is wrong".
     static std::optional<InputScript> parse(const std::string& text, std::string* error);
+    /// Reads `path` through the asset layer and parses it; errors are prefixed with the path.
     static std::optional<InputScript> load(const std::string& path, std::string* error);
 
     /// Applies every command due at `now` (unscaled seconds) to the engine.
     void apply(Engine& e, double now);
+    /// True when every command ran and no hold is under way.
     bool done() const { return next_ >= commands_.size() && !hold_; }
     /// In the order they run.
     const std::vector<InputCommand>& commands() const { return commands_; }

@@ -10,6 +10,7 @@ namespace engine {
 
 class PathQuery {
 public:
+    /// Implemented by the navigation module; owned by it.
     virtual ~PathQuery() = default;
     /// Corner points of the straight path from `from` to `to` (ends included; to the nearest reachable
     /// point when `to` cannot be reached); empty when either end is off the mesh.

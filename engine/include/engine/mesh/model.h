@@ -21,7 +21,9 @@ namespace engine::mesh {
 
 /// A material's colours: base colour (times its texture, when it has one) and emitted light.
 struct Material {
+    /// glTF baseColorFactor, rgba 0..1; default white.
     Color baseColor{1, 1, 1, 1};
+    /// glTF emissiveFactor, rgb added unlit; default none.
     Vec3 emissive{0.f};
     /// Index into Model::textures, or -1.
     int texture = -1;
@@ -31,32 +33,45 @@ struct Material {
 
 /// An RGBA8 picture, top row first (glTF's texture coordinates start at the top-left corner).
 struct Texture {
+    /// Pixels, each at most kMaxTextureSide.
     int width = 0, height = 0;
+    /// width × height × 4 bytes, rows top first.
     std::vector<std::uint8_t> rgba;
 };
 
 /// A run of triangles sharing a material: indices [firstIndex, firstIndex + indexCount).
 struct Part {
+    /// The part's first entry in Model::indices.
     std::uint32_t firstIndex = 0;
+    /// Entries in Model::indices; a multiple of 3.
     std::uint32_t indexCount = 0;
+    /// Index into Model::materials (0: the default material for primitives without one).
     int material = 0;
 };
 
 /// A model in its own space, in the engine's axes: +Y up, the asset's front towards +Z and its right
 /// towards +X (glTF's right is -X, so X is mirrored on reading and the winding turned back with it).
 struct Model {
+    /// Vertex positions in the model's space, in the file's units (metres).
     std::vector<Vec3> positions;
+    /// Unit normals, one per position (made smooth from the faces when the file has none).
     std::vector<Vec3> normals;
+    /// Texture coordinates, one per position ((0, 0) when the file has none).
     std::vector<Vec2> uvs;
     /// Three a triangle, wound counter-clockwise seen from the side its normal faces.
     std::vector<std::uint32_t> indices;
+    /// The triangle runs, one per glTF primitive.
     std::vector<Part> parts;
+    /// Materials; [0] is the default one.
     std::vector<Material> materials;
+    /// Base-colour pictures, indexed by Material::texture.
     std::vector<Texture> textures;
+    /// The axis-aligned box around every vertex, model space.
     Vec3 boundsMin{0.f}, boundsMax{0.f};
     /// Radius of a sphere around the model's origin that holds every vertex.
     float radius = 0;
 
+    /// indices.size() / 3.
     std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
@@ -77,11 +92,13 @@ bool readShippedFile(const std::string& path, std::vector<std::uint8_t>& out, st
 /// use it. A module's service: set up by `makeSystem`.
 class ModelStore final : public System {
 public:
+    /// Models are read from `root`, the scenes folder.
     explicit ModelStore(std::string root) : root_(std::move(root)) {}
 
     /// The model at `path`, or nullptr with `error` saying which file and what is wrong (a path that is
     /// absolute or climbs out of the scenes folder with ".." is refused).
     std::shared_ptr<const Model> get(const std::string& path, std::string* error);
+    /// The scenes folder paths are relative to.
     const std::string& root() const { return root_; }
 
     /// Forgets models the new scene does not use, and failed reads (a fixed file is read again).

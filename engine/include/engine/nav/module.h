@@ -11,6 +11,7 @@ struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::nav {
+/// Registers NavMeshAgent.
 void registerTypes(Registry& reg);
 /// Makes the system that builds the nav mesh at each scene load and moves the agents once per frame;
 /// sets the NavMesh service.

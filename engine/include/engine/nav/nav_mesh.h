@@ -19,7 +19,9 @@ class World;
 
 /// What the mesh is built for (the scene settings' nav values).
 struct NavBuildSettings {
+    /// Metres kept clear of walls.
     float agentRadius = 0.5f;
+    /// Metres of headroom an agent needs.
     float agentHeight = 2.f;
     /// Highest ledge an agent steps up.
     float agentClimb = 0.4f;
@@ -29,8 +31,11 @@ struct NavBuildSettings {
 
 class NavMesh final : public PathQuery {
 public:
+    /// An empty mesh for `engine` (which must outlive it).
     explicit NavMesh(Engine& engine);
+    /// Frees the mesh and the agents' crowd.
     ~NavMesh() override;
+    /// Not copyable.
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
@@ -42,7 +47,9 @@ public:
                const NavBuildSettings& s);
     /// Drops the mesh (agents stay registered and go back on the next mesh).
     void clear();
+    /// Whether a mesh is built.
     bool hasMesh() const;
+    /// Walkable polygons in the mesh; 0 without one.
     int polygonCount() const;
 
     /// Nearest point on the mesh within `searchRadius` (horizontal; twice that vertically).
@@ -53,6 +60,7 @@ public:
 
     /// Moves every agent by `dt` seconds (the nav system calls it once per frame).
     void update(float dt);
+    /// Agents registered.
     int agentCount() const;
     /// How many move requests (path queries) agents have made so far: a repeated destination makes none.
     long moveRequests() const;

@@ -11,6 +11,7 @@ struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::physics {
+/// Registers the Box, Sphere, Capsule and Mesh colliders, CharacterController and Rigidbody.
 void registerTypes(Registry& reg);
 /// Makes the system that steps the physics world once per fixed step; sets the PhysicsWorld service.
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);

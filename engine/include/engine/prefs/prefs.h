@@ -19,14 +19,23 @@ public:
     /// preference path: $XDG_DATA_HOME/wardfive or ~/.local/share/wardfive on the desktop).
     static std::string defaultDir();
 
+    /// The float at `key` (an int there is converted); `def` when missing or a string.
     float getFloat(const std::string& key, float def = 0) const;
+    /// The int at `key`; `def` when missing or of another type.
     int getInt(const std::string& key, int def = 0) const;
+    /// The string at `key`; `def` when missing or of another type.
     std::string getString(const std::string& key, const std::string& def = "") const;
+    /// Stores `v` at `key` (replacing any type); NaN and infinities are refused and logged.
     void setFloat(const std::string& key, float v);
+    /// Stores `v` at `key`, replacing any type; an unchanged value does not mark the store dirty.
     void setInt(const std::string& key, int v);
+    /// Stores `v` at `key`, replacing any type.
     void setString(const std::string& key, const std::string& v);
+    /// Whether `key` holds a value of any type.
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    /// Removes `key`; nothing when it is missing.
     void deleteKey(const std::string& key);
+    /// Removes every key (written at the next save).
     void deleteAll();
 
     /// Writes the file now if anything changed; returns false (logged) when writing failed, and the
@@ -34,7 +43,9 @@ public:
     bool save();
     /// Saves at most once per `interval` seconds of wall/unscaled time while values change.
     void tick(double now, double interval = 1.0);
+    /// Whether there are changes not yet written.
     bool dirty() const { return dirty_; }
+    /// The file: `dir`/prefs.json.
     const std::string& path() const { return path_; }
     /// Number of writes that reached the disk (the trace and tests read it).
     int writes() const { return writes_; }

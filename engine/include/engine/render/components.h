@@ -28,19 +28,25 @@ public:
     float depth = 0;
     /// Vertical field of view in degrees.
     float fieldOfView = 60;
+    /// Metres; at least 0.0001 when drawn.
     float nearClip = 0.1f;
+    /// Metres; drawn at least just beyond nearClip.
     float farClip = 1000;
     /// Clear colour when the scene has no fog (with fog the view clears to the fog colour).
     Color backgroundColor{0.02f, 0.02f, 0.025f, 1.f};
 
     /// Projection for a viewport of `aspect` (width / height).
+    /// fieldOfView is clamped to 1..179 degrees and `aspect` to at least 0.0001.
     Mat4 projection(float aspect) const;
     /// World to view (looking along the object's forward, +Z; OpenGL's view looks down -Z).
+    /// The object's world position and rotation; its scale is ignored.
     Mat4 view() const;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
 /// The camera that draws `scene` now (highest depth among active, enabled cameras), or nullptr.
+/// Objects being destroyed are skipped.
 Camera* activeCamera(const Scene& scene);
 
 enum class LightType : std::uint8_t { Directional, Point, Spot };
@@ -49,12 +55,18 @@ enum class LightType : std::uint8_t { Directional, Point, Spot };
 /// fade out over `range`; spot lights shine along forward in a cone of `spotAngle` degrees (a flashlight).
 class Light : public Component {
 public:
+    /// Default Point; "lightType" in scene files.
     LightType type = LightType::Point;
+    /// Multiplied by intensity; alpha unused.
     Color color{1, 1, 1, 1};
+    /// A factor on color; default 1.
     float intensity = 1;
+    /// Metres over which point and spot lights fade out (at least 0.001); unused by directional lights.
     float range = 10;
+    /// The spot cone's full angle in degrees, clamped to 1..179; spot lights only.
     float spotAngle = 30;
 
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
@@ -68,16 +80,22 @@ enum class Primitive : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Qua
 /// `emissive` adds to the materials'. A file that cannot be used is logged and draws nothing.
 class MeshRenderer : public Component {
 public:
+    /// The shape drawn when `mesh` is empty; default Box.
     Primitive primitive = Primitive::Box;
+    /// A model path relative to the scenes folder ("models/NAME.glb"); empty: draw `primitive`.
     std::string mesh;
+    /// The primitive's lit colour; alpha below 1 blends; unused with a mesh.
     Color color{0.7f, 0.7f, 0.7f, 1.f};
+    /// Added unlit (rgb; black = none).
     Color emissive{0, 0, 0, 1};
 
     /// The model `mesh` names (read when the object wakes, and again after `mesh` changed), or null
     /// for a primitive or a file that could not be used.
     const std::shared_ptr<const mesh::Model>& model();
 
+    /// Reads the model, so a bad file is logged when the object wakes.
     void awake() override;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -91,28 +109,45 @@ private:
 /// that does not loop plays `duration` seconds and is playing until its last particle has died.
 class ParticleSystem : public Component {
 public:
+    /// Calls play() when the object wakes.
     bool playOnAwake = true;
+    /// Restart the cycle (with its burst) every `duration` seconds; off: one cycle.
     bool loop = true;
+    /// The cycle's length in scaled seconds; default 5.
     float duration = 5;
+    /// Particles per scaled second while emitting (below 0 counts as 0).
     float emissionRate = 10;
+    /// Particles emitted at once at the start of each cycle.
     int burstCount = 0;
+    /// Cap on live particles; emission beyond it is dropped (below 0 counts as 0).
     int maxParticles = 500;
+    /// Seconds each particle lives (at least 0.001).
     float startLifetime = 2;
+    /// Metres per second at emission, along the cone.
     float startSpeed = 2;
+    /// A particle's billboard width and height in metres.
     float startSize = 0.2f;
+    /// Every particle's colour.
     Color startColor{1, 1, 1, 1};
     /// Multiplies the scene's gravity (0 = particles fly straight).
     float gravityModifier = 0;
+    /// Half angle of the emission cone around up, in degrees, clamped to 0..180.
     float coneAngle = 25;
     /// Blend additively (fire, sparks, muzzle flashes) instead of by alpha (smoke, dust).
     bool additive = true;
 
     struct Particle {
+        /// World position, metres.
         Vec3 position{0};
+        /// Metres per second.
         Vec3 velocity{0};
+        /// Scaled seconds since emission; the particle dies at `lifetime`.
         float age = 0;
+        /// Scaled seconds.
         float lifetime = 1;
+        /// Billboard size, metres.
         float size = 0.2f;
+        /// The billboard's colour.
         Color color;
     };
 
@@ -130,13 +165,17 @@ public:
     bool isPlaying() const { return playing_; }
     /// True while it emits (playing and inside its cycle).
     bool isEmitting() const { return playing_ && (loop || cycleTime_ < duration); }
+    /// Live particles; 0 <= n <= max(maxParticles, 0).
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    /// The live particles in emission order.
     const std::vector<Particle>& particles() const { return particles_; }
 
     /// Advances the simulation by `dt` scaled seconds (the render system calls it every frame).
     void simulate(float dt, const Vec3& gravity);
 
+    /// Registers with the render system and plays when playOnAwake.
     void awake() override;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -154,7 +193,9 @@ private:
 /// largest amounts the game writes leave the view moving.
 class MotionBlur : public Component {
 public:
+    /// 0..1 of the old image kept; clamped to 0..0.92 when drawn; 0 = off.
     float blurAmount = 0;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
@@ -162,7 +203,9 @@ public:
 /// 0.8 leaves only the middle bright).
 class Vignette : public Component {
 public:
+    /// 0 = off; about 0.8 leaves only the middle bright.
     float intensity = 0;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
@@ -171,7 +214,9 @@ public:
 /// "touchpad", virtual buttons ("E", "Jump"...), and "key:E", "key:Space", "key:F".
 class OnScreenControls : public Component {
 public:
+    /// The control names shown while this object is active and this component is enabled.
     std::vector<std::string> controls;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
@@ -181,16 +226,23 @@ std::vector<std::string> shownControls(const Scene& scene);
 
 /// Which camera draws and with what effects: the state a frame of the renderer is made of.
 struct ViewState {
+    /// nullptr when no camera is active.
     Camera* camera = nullptr;
+    /// The camera object's MotionBlur::blurAmount, unclamped; 0 without one.
     float blur = 0;
+    /// The camera object's Vignette::intensity; 0 without one.
     float vignette = 0;
 };
 /// The active camera and the effect values of its object (disabled effects count as 0).
 ViewState viewState(const Scene& scene);
 
+/// "Directional", "Point", "Spot"; nullopt for any other name (case-sensitive).
 std::optional<LightType> lightTypeFromName(std::string_view name);
+/// The scene-file name of `t`.
 std::string_view lightTypeName(LightType t);
+/// The names of Primitive, and "Cube" for Box; nullopt for any other name.
 std::optional<Primitive> primitiveFromName(std::string_view name);
+/// The scene-file name of `p` ("Box", never "Cube").
 std::string_view primitiveName(Primitive p);
 
 }  // namespace engine::render
@@ -199,15 +251,21 @@ namespace engine {
 /// Light types by name in scene files: "Directional", "Point", "Spot".
 template <>
 struct FieldTraits<render::LightType> {
+    /// Stored as its name.
     static constexpr const char* kind = "string";
+    /// False with `err` listing the names on anything else.
     static bool set(render::LightType& dst, const Value& v, std::string* err);
+    /// The light type's name.
     static Value get(const render::LightType& src);
 };
 /// Primitives by name in scene files: "Box" (or "Cube"), "Sphere", "Capsule", "Cylinder", "Plane", "Quad".
 template <>
 struct FieldTraits<render::Primitive> {
+    /// Stored as its name.
     static constexpr const char* kind = "string";
+    /// False with `err` listing the names on anything else.
     static bool set(render::Primitive& dst, const Value& v, std::string* err);
+    /// The primitive's name.
     static Value get(const render::Primitive& src);
 };
 }  // namespace engine

@@ -23,7 +23,9 @@ namespace engine::render {
 
 /// An RGBA8 picture read back from the screen, top row first.
 struct Image {
+    /// Pixels.
     int width = 0, height = 0;
+    /// width × height × 4 bytes, rows top first.
     std::vector<std::uint8_t> rgba;
     /// The pixel at (x, y) from the top-left corner, components 0..1.
     Color pixel(int x, int y) const;
@@ -33,10 +35,15 @@ struct Image {
 
 /// What the last frame cost the renderer.
 struct FrameStats {
+    /// GL draw calls.
     int drawCalls = 0;
+    /// Mesh renderers drawn.
     int meshes = 0;
+    /// Live particles drawn.
     int particles = 0;
+    /// Triangles submitted.
     long triangles = 0;
+    /// Whether the post effects (motion blur, vignette) were on.
     bool postEffects = false;
     /// GPU milliseconds of the latest frame the driver's timer queries have measured (a frame or two
     /// behind); -1 where the driver has no timer queries.
@@ -48,14 +55,19 @@ struct FrameStats {
 inline constexpr const char* kPostEffectsPref = "postEffects";
 
 struct DisplayOptions {
+    /// Window width in pixels (at least 1); fullscreen uses the desktop's size.
     int width = 1280;
+    /// Window height in pixels (at least 1).
     int height = 720;
+    /// Desktop fullscreen (ignored offscreen).
     bool fullscreen = false;
+    /// Waits for the display's refresh (adaptive where the driver allows; off offscreen).
     bool vsync = true;
     /// No visible window (SDL's offscreen driver over EGL): screenshots, tests, benchmarks.
     bool offscreen = false;
     /// Draw the on-screen touch controls (the stick, the look pad, the buttons of the scene).
     bool touchControls = true;
+    /// The window title.
     std::string title = "Ward Five";
 };
 
@@ -71,7 +83,9 @@ public:
     /// the render module's system; images come from its scenes folder). nullptr (with `error` set) when
     /// no window or context could be made.
     static std::unique_ptr<Display> open(Engine& e, const DisplayOptions& o, std::string* error);
+    /// Closes the window and its context.
     ~Display();
+    /// Not copyable (one window, one context).
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
@@ -83,11 +97,14 @@ public:
     void finish();
     /// The frame drawn last, read back from the screen.
     Image capture() const;
+    /// The figures of the frame drawn last.
     FrameStats stats() const;
     /// A line of text drawn in the top-left corner over everything ("" for none): the frame figures of
     /// `play --stats`.
     void setOverlay(std::string text);
+    /// The drawable width in pixels (follows resizes).
     int width() const;
+    /// The drawable height in pixels.
     int height() const;
     /// Whether the context is GL ES (a phone, or desktop Mesa's ES) rather than desktop GL 3.3.
     bool isGles() const;

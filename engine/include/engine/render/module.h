@@ -12,6 +12,7 @@ struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::render {
+/// Registers Camera, Light, MeshRenderer, ParticleSystem, MotionBlur, Vignette and OnScreenControls.
 void registerTypes(Registry& reg);
 /// Makes the render system: particles advance and view changes are traced, with or without a window
 /// (which reads its images and fonts from `s.scenesDir` through the asset layer).

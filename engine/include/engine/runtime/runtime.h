@@ -31,7 +31,7 @@ struct RuntimeOptions {
     std::string logPath;
     /// Trace file ("" = none).
     std::string tracePath;
-    /// Opt-in trace events ("lifecycle,routine,physics,ui" or "all"; "" = none).
+    /// Opt-in trace events ("lifecycle,routine,physics,ui,gui" or "all"; "" = none).
     std::string traceDetail;
     /// Registers the game's behaviours (the app passes the game's list; engine tests pass nothing).
     std::function<void(Registry&)> registerTypes;
@@ -41,13 +41,20 @@ struct RuntimeOptions {
 
 class Runtime {
 public:
+    /// Registers the types, opens the trace, mounts the pack, reads build.json and the preferences.
     explicit Runtime(RuntimeOptions opts);
+    /// shutdown(), then the engine (and its scene) goes before the systems.
     ~Runtime();
 
+    /// Every component type the modules and the game registered.
     Registry& registry() { return registry_; }
+    /// The engine (never absent).
     Engine& engine() { return *engine_; }
+    /// The scene files of the scenes folder or the pack.
     SceneFiles& files() { return *files_; }
+    /// The preferences store (also the engine's Prefs service).
     Prefs& prefs() { return *prefs_; }
+    /// The options as applied (scenesDir is the pack when one is given; dataDir filled in).
     const RuntimeOptions& options() const { return opts_; }
 
     /// Loads the named scene at once (false, logged, if it cannot be loaded).
@@ -82,9 +89,13 @@ void registerEngineTypes(Registry& reg);
 std::vector<std::string> checkLibraries(const std::string& scenesDir);
 
 struct HeadlessOptions {
+    /// The scene loaded first.
     std::string scene;
+    /// An input script to play ("" = none); a bad script ends the run with code 2.
     std::string inputPath;
+    /// Run length in seconds of 1/60 s frames, used when `frames` is not set; default 10 s.
     std::optional<double> seconds;
+    /// Run length in frames; wins over `seconds`.
     std::optional<long> frames;
 };
 /// Runs frames of 1/60 s until the seconds or frames run out, the input script quits or the game quits.

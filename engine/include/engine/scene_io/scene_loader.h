@@ -28,22 +28,29 @@ struct Value;
 
 /// One problem found in a scene file.
 struct SceneIssue {
+    /// The file the problem is in.
     std::string file;
     std::string path;  // JSON path, e.g. /objects/3/components/1/fields/Key
+    /// What is wrong, for a developer to mend.
     std::string message;
+    /// "FILE: PATH: MESSAGE", one log line.
     std::string text() const { return file + ": " + path + ": " + message; }
 };
 
 /// Reads scene files from a folder; the engine's SceneSource.
 class SceneFiles : public SceneSource {
 public:
+    /// Reads scenes from `dir` through the asset layer; `registry` names the component types (not owned).
     SceneFiles(std::string dir, const Registry* registry);
+    /// Frees the text table.
     ~SceneFiles() override;
 
+    /// The scenes folder.
     const std::string& dir() const { return dir_; }
     /// The language of "@text:KEY" fields ("en" by default; CODE picks text/CODE.json, English per
     /// missing key). A code that is not a language code (letters, digits, '-', '_') is refused and logged.
     void setLanguage(const std::string& code);
+    /// The language code in use; default "en".
     const std::string& language() const { return lang_; }
     /// The text table of the language (read on first use; its problems are logged once).
     const TextTable& texts() const;
@@ -52,6 +59,7 @@ public:
     /// Path of the named scene's file (dir/NAME.json).
     std::string pathOf(const std::string& name) const;
 
+    /// A builder for the named scene (the scene manager's path); nullptr (logged) when there is no file.
     std::unique_ptr<SceneBuilder> open(const std::string& name) override;
     /// Builds the named scene into `into` at once; on failure fills `issues` and builds nothing.
     bool build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues);
@@ -62,6 +70,7 @@ public:
 
     /// A module's hook for the scene's "settings" object (fog, gravity, nav, controls...).
     using SettingsHook = std::function<void(Scene&, const Value& settings)>;
+    /// Adds a hook; every hook runs, in the order added, for each built scene that has "settings".
     void addSettingsHook(SettingsHook h) { hooks_.push_back(std::move(h)); }
 
 private:
@@ -74,6 +83,7 @@ private:
 
 /// Reads a JSON file into a Value (no "@" resolution); std::nullopt with `error` set on failure.
 std::optional<Value> readJsonFile(const std::string& path, std::string* error);
+/// As readJsonFile, from text in memory.
 std::optional<Value> parseJson(const std::string& text, std::string* error);
 
 }  // namespace engine

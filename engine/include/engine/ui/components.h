@@ -18,14 +18,19 @@ namespace engine::ui {
 /// the registered type `component`), with `arg` when `hasArg`. In a scene file:
 ///   {"target": "@menu", "op": "LoadLevel", "arg": 3}     (no "target": the binding's own object)
 struct UiCall {
+    /// The resolved target object; null when the call goes to the binding's own object or by id.
     Ref<GameObject> target;
     /// Whether a target was given (without one the call goes to the binding's own object).
     bool hasTarget = false;
     /// The "@id" of the target when it was not resolved at load; looked up when the call is made.
     std::string targetId;
+    /// A registered type name: only its components are called; empty: every component with `op`.
     std::string component;
+    /// The operation's registered name; never empty for a call read from a scene file.
     std::string op;
+    /// The argument; used only when `hasArg`.
     Value arg;
+    /// Whether `arg` was given; without it a slider's value (or nothing) is passed.
     bool hasArg = false;
 };
 
@@ -37,7 +42,9 @@ int invokeCall(GameObject& self, const UiCall& call, const Value* valueArg = nul
 /// A pointer event: pointer 0 is the mouse, touches keep their ids. Positions are screen pixels from
 /// the top-left corner, as Input reports them.
 struct PointerEvent {
+    /// 0 for the mouse, else the touch's id.
     int pointerId = 0;
+    /// The pointer's position in screen pixels from the top-left corner.
     Vec2 position{0};
     /// Movement since this pointer's previous event.
     Vec2 delta{0};
@@ -50,10 +57,15 @@ struct PointerEvent {
 /// click follows up when the pointer is released over that same object.
 class PointerHandler {
 public:
+    /// Handlers are components, destroyed through their owner.
     virtual ~PointerHandler() = default;
+    /// A press on the topmost hit object (or its nearest parent with a handler); default: nothing.
     virtual void onPointerDown(const PointerEvent&) {}
+    /// The release of a pointer this handler took the press of, wherever it is; default: nothing.
     virtual void onPointerUp(const PointerEvent&) {}
+    /// After onPointerUp when the pointer is still over the pressed object; default: nothing.
     virtual void onPointerClick(const PointerEvent&) {}
+    /// Each move of a pointer this handler took the press of; default: nothing.
     virtual void onDrag(const PointerEvent&) {}
 };
 
@@ -63,11 +75,16 @@ public:
 /// off or it is fully transparent, so an invisible fade panel does not swallow touches.
 class Image final : public Component, public ColorTarget {
 public:
+    /// The image name: "<images>/<sprite>.png" read through the asset layer; empty: a flat colour.
     std::string sprite;
+    /// Takes pointer presses while its colour's alpha is above 0; default on.
     bool raycastTarget = true;
 
+    /// The fill colour (Text: the text colour); the scene field "color".
     Color color() const override { return color_; }
+    /// Sets the colour from now on (fades use it).
     void setColor(Color c) override { color_ = c; }
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -77,14 +94,22 @@ private:
 /// A text: `fontSize` in canvas units; with richText the <size=N> tag sets the size of a part.
 class Text final : public Component, public ColorTarget {
 public:
+    /// The shown text; empty draws nothing.
     std::string text;
+    /// Canvas units (scaled by the canvas and the object's y scale to pixels); default 14.
     int fontSize = 14;
+    /// Placement of the text in the object's rectangle; default UpperLeft.
     TextAlign alignment = TextAlign::UpperLeft;
+    /// Whether <size=N> and the other rich-text tags are parsed; off: drawn as written.
     bool richText = true;
+    /// Takes pointer presses while its colour's alpha is above 0; default off.
     bool raycastTarget = false;
 
+    /// The fill colour (Text: the text colour); the scene field "color".
     Color color() const override { return color_; }
+    /// Sets the colour from now on (fades use it).
     void setColor(Color c) override { color_ = c; }
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -95,12 +120,16 @@ private:
 /// bound calls in order.
 class Button final : public Component, public PointerHandler {
 public:
+    /// Off: clicks do nothing.
     bool interactable = true;
+    /// Made in order on each click; stops early when a call destroys the button.
     std::vector<UiCall> onClick;
 
     /// Clicks as the user would: nothing when not interactable or not active; traces "ui.click".
     void click();
+    /// A pointer click calls click().
     void onPointerClick(const PointerEvent&) override { click(); }
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 };
 
@@ -108,27 +137,41 @@ public:
 /// every change of the value calls onValueChanged with the new value (as a float) and traces "ui.slider".
 class Slider final : public Component, public PointerHandler {
 public:
+    /// The value at the left end; default 0 (min may exceed max: the range is then reversed).
     float minValue = 0;
+    /// The value at the right end; default 1.
     float maxValue = 1;
+    /// Rounds every value to the nearest integer.
     bool wholeNumbers = false;
+    /// Off: presses and drags leave the value alone (setValue still works).
     bool interactable = true;
+    /// Made in order on each change of the value, with the new value when a call has no arg.
     std::vector<UiCall> onValueChanged;
+    /// The track, over the whole rectangle.
     Color backgroundColor{0.2f, 0.2f, 0.2f, 1.f};
+    /// The filled part, from the left edge to the value.
     Color fillColor{0.8f, 0.8f, 0.8f, 1.f};
     /// The handle: a square at the value's position; give it alpha 0 for a plain progress bar.
     Color handleColor{1.f, 1.f, 1.f, 1.f};
 
+    /// Within [min(minValue, maxValue), max(...)]; default 0 clamped on awake.
     float value() const { return value_; }
     /// Clamps to the range (and rounds with wholeNumbers); a change calls onValueChanged.
     void setValue(float v);
+    /// As setValue without the calls (the change is still traced); NaN and infinities become minValue.
     void setValueWithoutNotify(float v);
     /// The value as 0..1 of the range (0 when the range is empty).
     float normalizedValue() const;
+    /// Sets minValue + t * (maxValue - minValue), t clamped to 0..1; a change calls onValueChanged.
     void setNormalizedValue(float t);
 
+    /// Clamps the value loaded from the scene file into the range.
     void awake() override;
+    /// A press sets the value as a drag does.
     void onPointerDown(const PointerEvent& e) override;
+    /// Sets the value from the pointer's x across the rectangle; nothing when not interactable.
     void onDrag(const PointerEvent& e) override;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -141,13 +184,20 @@ private:
 /// "exit", "E", "Jump"...). A script click taps it. Switching it off releases a held button.
 class VirtualButton final : public Component, public PointerHandler {
 public:
+    /// The input layer's button name; empty: the control does nothing.
     std::string button;
 
+    /// Whether this control holds its button now.
     bool held() const { return held_; }
+    /// Presses and releases the button for one frame (Input::tapButton); nothing when inactive or unnamed.
     void tap();
+    /// Holds the button until the press ends.
     void onPointerDown(const PointerEvent&) override;
+    /// Releases the button when this control holds it.
     void onPointerUp(const PointerEvent&) override;
+    /// Releases a held button.
     void onDisable() override;
+    /// Registers the scene fields and operations.
     static void describe(Describe& d);
 
 private:
@@ -160,15 +210,21 @@ namespace engine {
 /// Bound calls in scene files: {"target": "@id", "component": "Type", "op": "Name", "arg": value}.
 template <>
 struct FieldTraits<ui::UiCall> {
+    /// The field kind shown in the registry.
     static constexpr const char* kind = "call";
+    /// Reads a call; false with `err` set on a missing "op", a bad "target" or an unknown key.
     static bool set(ui::UiCall& dst, const Value& v, std::string* err);
+    /// Writes a call back in the scene-file form.
     static Value get(const ui::UiCall& src);
 };
 /// Text alignment by name ("UpperLeft", "MiddleCenter"...).
 template <>
 struct FieldTraits<ui::TextAlign> {
+    /// Stored as its name.
     static constexpr const char* kind = "string";
+    /// False with `err` listing the nine names on anything else.
     static bool set(ui::TextAlign& dst, const Value& v, std::string* err);
+    /// The alignment's name.
     static Value get(const ui::TextAlign& src);
 };
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -28,20 +29,27 @@ namespace engine::ui {
 
 class Gui {
 public:
+    /// The GUI of `engine` (which must outlive it).
     explicit Gui(Engine& engine);
 
     // --- state of the current onGUI call ---
+    /// GUI to screen pixels (GUI.matrix); identity at the start of every onGUI call.
     const Mat4& matrix() const { return matrix_; }
+    /// Applies to the controls after it in this onGUI call.
     void setMatrix(const Mat4& m);
     /// Tint of everything drawn after it (alpha fades).
     Color color() const { return color_; }
+    /// Applies to the controls after it in this onGUI call; white again at the next call.
     void setColor(Color c);
+    /// The engine's screen width in pixels.
     int screenWidth() const;
+    /// The engine's screen height in pixels.
     int screenHeight() const;
 
     // --- controls ---
     /// True in the one pass that takes this frame's click.
     bool button(Rect r, std::string_view label);
+    /// Text at the top-left of `r`, in the GUI's text colour.
     void label(Rect r, std::string_view text);
     /// A background box with an optional title at its top.
     void box(Rect r, std::string_view text = {});
@@ -56,15 +64,21 @@ public:
     void dragWindow(Rect area);
 
     // --- automatic layout: rows inside the screen, an area or a window ---
+    /// Starts a layout area at `r`: the controls after it are placed in rows inside it.
     void beginArea(Rect r);
+    /// Ends the innermost area (and any rows left open inside it).
     void endArea();
+    /// Starts a row: the layout controls after it go left to right.
     void beginHorizontal();
+    /// Ends the row and shares its free width among its flexible spaces; logged without a row.
     void endHorizontal();
     /// Takes an equal share of the row's free width.
     void flexibleSpace();
+    /// Leaves `pixels` free (across in a row, down otherwise).
     void space(float pixels);
     /// A button placed by the layout (`width` 0 = fit the label).
     bool layoutButton(std::string_view label, float width = 0);
+    /// A label placed by the layout (`width` 0 = fit the text).
     void layoutLabel(std::string_view text, float width = 0);
 
     /// The commands of the last repaint pass (this frame's, after the GUI passes).
@@ -107,6 +121,7 @@ private:
     Vec2 pointerGui() const;        // ... and relative to the current window or area
     bool takePress(const Rect& r);
     bool takeClick(std::string_view label);
+    void traceWindows();
     void emitRect(const Rect& r, Color c);
     void emitText(const Rect& r, std::string_view text, TextAlign align, Color c);
     Rect toScreen(const Rect& r) const;
@@ -138,6 +153,8 @@ private:
         int id = -1;
         Vec2 last{0};  // the pointer through the inverse matrix when the drag last moved the window
     } drag_;
+    // windows drawn by the repaint pass being built / by the last one (id, title): "gui.window" events
+    std::vector<std::pair<int, std::string>> windowsBuilding_, windowsShown_;
 };
 
 }  // namespace engine::ui
@@ -146,8 +163,11 @@ namespace engine {
 /// A rectangle field (a GUI window's place): [x, y, width, height] in scene files and the inspector.
 template <>
 struct FieldTraits<ui::Rect> {
+    /// Four numbers in scene files.
     static constexpr const char* kind = "rect";
+    /// False with `err` for anything but a list of four numbers.
     static bool set(ui::Rect& dst, const Value& v, std::string* err);
+    /// [x, y, width, height].
     static Value get(const ui::Rect& src);
 };
 }  // namespace engine

@@ -15,7 +15,9 @@ namespace engine::ui {
 
 /// A rectangle in canvas space: bottom-left corner and size, y up.
 struct CanvasRect {
+    /// Bottom-left corner, canvas units.
     Vec2 min{0};
+    /// Width and height, canvas units (may be negative when the margins overlap).
     Vec2 size{0};
     friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
 };
@@ -26,18 +28,25 @@ struct CanvasRect {
 /// An object under a canvas without a RectTransform fills its parent.
 class RectTransform final : public Component {
 public:
+    /// Bottom-left anchor, a fraction of the parent rectangle; default (0.5, 0.5).
     Vec2 anchorMin{0.5f};
+    /// Top-right anchor, a fraction of the parent rectangle; default (0.5, 0.5).
     Vec2 anchorMax{0.5f};
+    /// The point of this rectangle placed at the anchor point, a fraction of its size; default centre.
     Vec2 pivot{0.5f};
+    /// Offset of the pivot from the anchor point, canvas units.
     Vec2 anchoredPosition{0.f};
+    /// Canvas units added to the anchors' span; default 100 × 100.
     Vec2 sizeDelta{100.f};
 
+    /// Registers the scene fields.
     static void describe(Describe& d);
 };
 
 /// The rectangle of a child placed inside `parent` by the values of a RectTransform.
 CanvasRect layoutChild(const CanvasRect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                        Vec2 anchoredPosition, Vec2 sizeDelta);
+/// layoutChild with the values of `rt`.
 inline CanvasRect layoutChild(const CanvasRect& parent, const RectTransform& rt) {
     return layoutChild(parent, rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta);
 }
@@ -51,17 +60,25 @@ float canvasScale(Vec2 screen, Vec2 reference, float match);
 /// the order they woke; a canvas under another canvas is part of that one.
 class Canvas final : public Component {
 public:
+    /// The screen size, in pixels, the layout was made for; default 1920 × 1080.
     Vec2 referenceResolution{1920.f, 1080.f};
+    /// 0 = scale by the width ratio, 1 = by the height ratio, clamped to 0..1; default 0.5.
     float matchWidthOrHeight = 0.5f;
+    /// Off: use scaleFactor instead of the reference resolution.
     bool scaleWithScreenSize = true;
+    /// Pixels per canvas unit when scaleWithScreenSize is off; 1 when not above 0.
     float scaleFactor = 1.f;
+    /// Canvases with a higher order draw on top (and take pointers first).
     int sortingOrder = 0;
 
     /// Canvas units to screen pixels for a screen of w × h pixels.
     float scaleFor(int w, int h) const;
 
+    /// Adds the canvas to the UI.
     void awake() override;
+    /// Removes the canvas from the UI.
     void onDestroy() override;
+    /// Registers the scene fields.
     static void describe(Describe& d);
 };
 

@@ -13,6 +13,7 @@ class Scene;
 }  // namespace engine
 
 namespace engine::ui {
+/// Registers Canvas, RectTransform, Image, Text, Button, Slider and VirtualButton.
 void registerTypes(Registry& reg);
 /// Makes the system that delivers pointers and clicks to the retained UI and runs the GUI passes; sets
 /// the Ui and Gui services.

@@ -22,10 +22,12 @@ class Canvas;
 
 class Ui {
 public:
+    /// The UI of `engine`'s active scene; `engine` must outlive it.
     explicit Ui(Engine& engine);
 
     /// One laid-out UI object in draw order.
     struct Element {
+        /// The UI object (never nullptr in a list from elements()).
         GameObject* object = nullptr;
         Rect rect;         // screen pixels
         bool hit = false;  // takes pointers (a visible raycast target or a pointer handler)
@@ -52,6 +54,7 @@ public:
 
     // Canvas registration (Canvas::awake / onDestroy).
     void addCanvas(Canvas* c);
+    /// Drops `c` (and canvases already destroyed); nothing when it is not registered.
     void removeCanvas(Canvas* c);
 
 private:
