@@ -179,6 +179,8 @@ TEST(Headless, ProbeStaticWritesTheValueOrAClearErrorLine) {
     EXPECT_FALSE(InputScript::parse("0 probe static\n", &why));
     EXPECT_FALSE(InputScript::parse("0 probe static a b\n", &why));
     EXPECT_NE(why.find("line 1"), std::string::npos) << why;
+}
+
 // A run's log lines land in the log file (in the preferences folder unless a path is given), which each
 // run empties first and which holds no trace.
 TEST(Headless, LogLinesGoToTheLogFileEmptiedAtEachStart) {
