@@ -14,6 +14,7 @@ struct CommonOptions {
     std::string prefs;
     std::string data;
     std::string trace;
+    std::string log;
     std::string traceDetail;  // --trace-detail LIST
     std::string lang = "en";
 };

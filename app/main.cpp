@@ -26,6 +26,7 @@ engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless)
     o.prefsDir = c.prefs;
     o.dataDir = c.data;
     o.tracePath = c.trace;
+    o.logPath = c.log;
     o.traceDetail = c.traceDetail;
     o.language = c.lang;
     o.headless = headless;
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
         sub->add_option("--data", common.data,
                         "The application's data folder (text.txt; default: the platform's)");
         sub->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+        sub->add_option("--log", common.log, "Log file (default: wardfive.log in the preferences folder)");
         sub->add_option("--trace-detail", common.traceDetail,
                         "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
         sub->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");

@@ -32,6 +32,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--data", common.data,
                      "The application's data folder (text.txt; default: the platform's)");
     play->add_option("--trace", common.trace, "Write one JSON line per engine event to this file");
+    play->add_option("--log", common.log, "Log file (default: wardfive.log in the preferences folder)");
     play->add_option("--trace-detail", common.traceDetail,
                      "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
     play->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
@@ -62,6 +63,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.prefsDir = common.prefs;
         o.dataDir = common.data;
         o.tracePath = common.trace;
+        o.logPath = common.log;
         o.traceDetail = common.traceDetail;
         o.language = common.lang;
         o.headless = !engine::render::displayAvailable();

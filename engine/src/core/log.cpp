@@ -18,6 +18,7 @@ struct LogState {
     Trace* trace = nullptr;
     std::vector<std::pair<LogLevel, std::string>>* capture = nullptr;
     bool console = true;
+    std::FILE* file = nullptr;
     std::int64_t frame = 0;
     struct Site {
         std::int64_t lastFrame = 0;
@@ -143,6 +144,15 @@ void emitLine(LogLevel level, std::string_view msg, int repeats = 0) {
                 s.logger->error(msg);
                 break;
         }
+    }
+    if (s.file) {
+        const char* tag = level == LogLevel::Info      ? "[info] "
+                          : level == LogLevel::Warning ? "[warning] "
+                                                       : "[error] ";
+        std::fputs(tag, s.file);
+        std::fwrite(msg.data(), 1, msg.size(), s.file);
+        std::fputc('\n', s.file);
+        std::fflush(s.file);
     }
     if (s.capture) s.capture->emplace_back(level, std::string(msg));
     if (s.trace && s.trace->enabled()) {
@@ -289,6 +299,12 @@ void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines) {
 }
 void setConsole(bool on) {
     state().console = on;
+}
+bool setFile(const std::string& path) {
+    LogState& s = state();
+    if (s.file) std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    return path.empty() || s.file != nullptr;
 }
 }  // namespace log
 

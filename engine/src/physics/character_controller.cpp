@@ -160,6 +160,10 @@ std::uint8_t CharacterController::move(const Vec3& motion) {
         (st.groundNormal.y < cosSlope || st.groundPoint.y > feet + stepOffset_ + 1e-3f))
         st = attempt(0.f);
 
+    // What the sweeps leave of a move that is blocked (standing on the ground with only gravity to
+    // move) is rounding, which differs between machines: a capsule that moves less than a hundredth of
+    // a millimetre stays where it stood and has no velocity.
+    if (glm::length(st.pos - start) < 1e-5f) st.pos = start;
     const Vec3 offset = transform().rotation() * (center() * transform().lossyScale());
     transform().setPosition(st.pos - offset);
     world.syncPose(*b);

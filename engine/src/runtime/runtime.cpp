@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include <filesystem>
+
 #include "data_folder.h"
 
 #include "engine/assets/assets.h"
@@ -100,6 +102,16 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     registerEngineTypes(registry_);
     if (opts_.registerTypes) opts_.registerTypes(registry_);
     engine_ = std::make_unique<Engine>(&registry_);
+    const std::string logPath =
+        !opts_.logPath.empty()
+            ? opts_.logPath
+            : (std::filesystem::path(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir) /
+               "wardfive.log")
+                  .string();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(logPath).parent_path(), ec);
+    // The game runs on without its log file (the console and the trace still have every line).
+    if (!log::setFile(logPath)) log::warn("Cannot open the log file '" + logPath + "'");
     if (!opts_.tracePath.empty() && !engine_->trace().open(opts_.tracePath))
         log::error("Cannot open the trace file '" + opts_.tracePath + "'");
     std::string detailError;
@@ -147,6 +159,7 @@ Runtime::~Runtime() {
     // Scenes go before the systems that their components talk to.
     engine_.reset();
     systems_.clear();
+    log::setFile("");
 }
 
 void Runtime::adopt(std::unique_ptr<System> s) {

@@ -180,3 +180,46 @@ TEST(Headless, ProbeStaticWritesTheValueOrAClearErrorLine) {
     EXPECT_FALSE(InputScript::parse("0 probe static a b\n", &why));
     EXPECT_NE(why.find("line 1"), std::string::npos) << why;
 }
+
+// A run's log lines land in the log file (in the preferences folder unless a path is given), which each
+// run empties first and which holds no trace.
+TEST(Headless, LogLinesGoToTheLogFileEmptiedAtEachStart) {
+    for (const bool ownPath : {false, true}) {
+        SCOPED_TRACE(ownPath ? "--log FILE" : "the preferences folder");
+        testing_support::TempDir tmp;
+        const std::string prefs = (fs::path(tmp.path()) / "prefs").string();
+        const std::string file = ownPath ? (fs::path(tmp.path()) / "run.log").string()
+                                         : (fs::path(prefs) / "wardfive.log").string();
+        fs::create_directories(prefs);
+        std::ofstream(file) << "a line of the run before\n";
+        std::vector<std::pair<LogLevel, std::string>> lines;
+        log::setConsole(false);
+        log::setCapture(&lines);
+        {
+            RuntimeOptions o;
+            o.scenesDir = samples();
+            o.prefsDir = prefs;
+            if (ownPath) o.logPath = file;
+            o.tracePath = (fs::path(tmp.path()) / "trace.jsonl").string();
+            Runtime rt(o);
+            EXPECT_EQ(runHeadless(rt, {.scene = "no_such_scene", .frames = 1}), 2);
+        }
+        log::setCapture(nullptr);
+        log::info("after the run");  // the file is closed with its runtime
+        log::setConsole(true);
+        std::ifstream f(file);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        const std::string text = ss.str();
+        ASSERT_FALSE(lines.empty());
+        std::string expected;
+        for (const auto& [level, msg] : lines)
+            expected += (level == LogLevel::Info      ? "[info] "
+                         : level == LogLevel::Warning ? "[warning] "
+                                                      : "[error] ") +
+                        msg + "\n";
+        EXPECT_EQ(text, expected);
+        EXPECT_NE(text.find("no_such_scene"), std::string::npos) << text;
+        EXPECT_EQ(ownPath, !fs::exists(fs::path(prefs) / "wardfive.log"));
+    }
+}

@@ -113,6 +113,10 @@ void startRun();
 void setCapture(std::vector<std::pair<LogLevel, std::string>>* lines);
 /// Quiet the console (headless runs that only want the trace); lines still reach capture and trace.
 void setConsole(bool on);
+/// Also writes every line ("[info] message") to the file at `path`, emptied when opened so the log of
+/// one run replaces the last one's and never grows without bound; each line is flushed at once (the
+/// app may be ended without warning). False when it cannot be opened; "" closes the file.
+bool setFile(const std::string& path);
 }  // namespace log
 
 }  // namespace engine

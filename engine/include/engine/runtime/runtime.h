@@ -27,6 +27,8 @@ struct RuntimeOptions {
     std::string dataDir;
     /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
     std::string language = "en";
+    /// Log file ("" = "wardfive.log" in the preferences folder); the trace is a file of its own.
+    std::string logPath;
     /// Trace file ("" = none).
     std::string tracePath;
     /// Opt-in trace events ("lifecycle,routine,physics,ui,gui" or "all"; "" = none).
