@@ -54,19 +54,26 @@ inline void expectPlayedClean(const std::string& input, const Lines& trace,
         EXPECT_TRUE(!allowedError.empty() && l.find(allowedError) != std::string::npos) << input << ": " << l;
 }
 
+/// The game's runtime options over the shipped scenes, with `folder` as its preferences and data folder
+/// (two runtimes given the same folder are two runs of the game on one phone).
+inline engine::RuntimeOptions gameOptions(const std::string& folder) {
+    engine::RuntimeOptions o;
+    o.scenesDir = scenesDir();
+    o.prefsDir = folder;
+    o.dataDir = folder;
+    o.registerTypes = game::registerGameTypes;
+    return o;
+}
+
 /// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines. The
 /// run is expected clean (expectPlayedClean). With `dataPack` the game's data is read from that pack
 /// instead of the scenes folder.
 inline Lines playScript(const std::string& scene, const std::string& input, double seconds,
                         const std::string& allowedError = "", const std::string& dataPack = "") {
     testing_support::TempDir dir;
-    engine::RuntimeOptions o;
-    o.scenesDir = scenesDir();
+    engine::RuntimeOptions o = gameOptions(dir.path());
     o.dataPack = dataPack;
-    o.prefsDir = dir.path();
-    o.dataDir = dir.path();
     o.tracePath = dir.path() + "/t.jsonl";
-    o.registerTypes = game::registerGameTypes;
     {
         engine::Runtime rt(o);
         engine::HeadlessOptions h;

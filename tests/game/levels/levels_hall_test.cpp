@@ -280,11 +280,7 @@ TEST(HallWords, ComeFromTheTextFileTheGameShipsIntoTheDataFolder) {
 // game starts the hall there. Before any crossing the hall puts the player at the origin, the arrival.
 TEST(HallCheckpoint, PutsThePlayerBackWhereItCrossedAfterARestartOfTheGame) {
     testing_support::TempDir prefs;
-    engine::RuntimeOptions o;
-    o.scenesDir = levels_fixture::scenesDir();
-    o.prefsDir = prefs.path();
-    o.dataDir = prefs.path();
-    o.registerTypes = game::registerGameTypes;
+    const engine::RuntimeOptions o = levels_fixture::gameOptions(prefs.path());
     engine::Vec3 crossed{};
     {
         engine::Runtime rt(o);

@@ -209,11 +209,7 @@ TEST_F(Store, TheBottleIsPickedUpAndThrownAndTheLanternCarriedWhileEIsHeld) {
 // of the game (the same preferences folder) starts the room there. A first run starts at the origin.
 TEST(StoreroomPlace, IsWhereThePlayerLeftItAfterARestartOfTheGame) {
     testing_support::TempDir prefs;
-    engine::RuntimeOptions o;
-    o.scenesDir = levels_fixture::scenesDir();
-    o.prefsDir = prefs.path();
-    o.dataDir = prefs.path();
-    o.registerTypes = game::registerGameTypes;
+    const engine::RuntimeOptions o = levels_fixture::gameOptions(prefs.path());
     engine::Vec3 left{};
     {
         engine::Runtime rt(o);
