@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "bench/empty_stage.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
@@ -21,28 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A runtime on an empty scene, objects added in code.
-struct Room {
-    fs::path dir;
-    std::unique_ptr<Runtime> rt;
-    Scene* scene = nullptr;
-    explicit Room(const char* tag) {
-        dir = fs::temp_directory_path() / ("wf-physics-bench-" + std::to_string(::getpid()) + "-" + tag);
-        fs::create_directories(dir);
-        std::ofstream(dir / "build.json") << R"({"scenes":["s"]})";
-        std::ofstream(dir / "s.json") << R"({"scene": "s", "objects": []})";
-        log::setConsole(false);
-        RuntimeOptions o;
-        o.scenesDir = dir.string();
-        o.prefsDir = dir.string();
-        rt = std::make_unique<Runtime>(o);
-        rt->start("s");
-        scene = rt->engine().activeScene();
-    }
-    ~Room() {
-        rt.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct Room : bench_support::EmptyStage {
+    explicit Room(const char* tag) : EmptyStage(std::string("physics-") + tag) {}
     PhysicsWorld& world() { return PhysicsWorld::of(rt->engine()); }
     GameObject& box(Vec3 pos, Vec3 size, bool trigger) {
         GameObject& o = scene->createObject("Box");

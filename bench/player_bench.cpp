@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "bench/empty_stage.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
@@ -34,22 +35,9 @@ protected:
     bool* zoneFlag() override { return &range; }
 };
 
-struct Hall {
-    fs::path dir;
-    std::unique_ptr<Runtime> rt;
-    explicit Hall(int zones) {
-        dir = fs::temp_directory_path() / ("wf-player-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        std::ofstream(dir / "build.json") << R"({"scenes":["s"]})";
-        std::ofstream(dir / "s.json") << R"({"scene": "s", "objects": []})";
-        log::setConsole(false);
-        RuntimeOptions o;
-        o.scenesDir = dir.string();
-        o.prefsDir = dir.string();
-        o.registerTypes = game::registerGameTypes;
-        rt = std::make_unique<Runtime>(o);
-        rt->start("s");
-        Scene& s = *rt->engine().activeScene();
+struct Hall : bench_support::EmptyStage {
+    explicit Hall(int zones) : EmptyStage("player", game::registerGameTypes) {
+        Scene& s = *scene;
         GameObject& floor = s.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<BoxCollider>().setSize({200, 1, 200});
@@ -77,11 +65,6 @@ struct Hall {
         c.m_StepInterval = 5;
         c.m_UseHeadBob = true;
         for (int i = 0; i < 30; ++i) rt->frame(1.f / 60.f);
-    }
-    ~Hall() {
-        rt.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

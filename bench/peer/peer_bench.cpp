@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/empty_stage.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -56,33 +57,13 @@ struct Looper : Behaviour {
     }
 };
 
-struct Stage {
-    fs::path dir;
-    std::unique_ptr<Runtime> rt;
-    Scene* scene = nullptr;
-    explicit Stage(const char* tag) {
-        dir = fs::temp_directory_path() / ("wf-peer-bench-" + std::to_string(::getpid()) + "-" + tag);
-        fs::create_directories(dir);
-        std::ofstream(dir / "build.json") << R"({"scenes":["s"]})";
-        std::ofstream(dir / "s.json") << R"({"scene": "s", "objects": []})";
-        log::setConsole(false);
-        RuntimeOptions o;
-        o.scenesDir = dir.string();
-        o.prefsDir = dir.string();
-        o.registerTypes = [](Registry& r) {
-            r.add<Mover>("Mover");
-            r.add<ZoneCounter>("ZoneCounter");
-            r.add<Looper>("Looper");
-        };
-        rt = std::make_unique<Runtime>(o);
-        rt->start("s");
-        scene = rt->engine().activeScene();
-    }
-    ~Stage() {
-        rt.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct Stage : bench_support::EmptyStage {
+    explicit Stage(const char* tag)
+        : EmptyStage(std::string("peer-") + tag, [](Registry& r) {
+              r.add<Mover>("Mover");
+              r.add<ZoneCounter>("ZoneCounter");
+              r.add<Looper>("Looper");
+          }) {}
     void frame() { rt->frame(1.f / 60.f); }
 };
 
