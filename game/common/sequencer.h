@@ -219,45 +219,63 @@ private:
     std::vector<Step<T>> steps_;
 };
 
+/// Does one act of a step at once; `shown` is the caption the timeline shows now (a "next" hides it).
+template <class T>
+void applyAct(T& self, const Act<T>& a, engine::Ref<engine::GameObject> T::*& shown) {
+    switch (a.kind) {
+        case Act<T>::Kind::Started:
+            if constexpr (std::is_base_of_v<engine::Component, T>)
+                if (!(self.*(a.flag))) traceStory(self, "story.start");
+            self.*(a.flag) = true;
+            break;
+        case Act<T>::Kind::Raise:
+            self.*(a.flag) = true;
+            break;
+        case Act<T>::Kind::Show:
+            setActiveIfSet(self.*(a.object), true);
+            shown = a.object;
+            break;
+        case Act<T>::Kind::Hide:
+            setActiveIfSet(self.*(a.object), false);
+            if (shown == a.object) shown = nullptr;
+            break;
+        case Act<T>::Kind::Next:
+            if (shown) setActiveIfSet(self.*shown, false);
+            setActiveIfSet(self.*(a.object), true);
+            shown = a.object;
+            break;
+        case Act<T>::Kind::Destroy:
+            if (engine::GameObject* g = (self.*(a.object)).get()) g->scene().destroy(*g);
+            if (shown == a.object) shown = nullptr;
+            break;
+    }
+}
+
 /// The routine that walks `t`: each step's acts at once, then its wait in scaled seconds. The first step
 /// runs inside the call that starts the routine; the routine ends after the last step. Setting the
-/// started flag and the end are traced ("story.start", "story.end") when T is a component.
+/// started flag and the end are traced ("story.start", "story.end") when T is a component. `from` starts
+/// the walk at that step (a skipped sequence goes on from there), with `shown` the caption up then.
 template <class T>
-engine::Routine playTimeline(T& self, const Timeline<T>& t) {
-    engine::Ref<engine::GameObject> T::*shown = nullptr;
+engine::Routine playTimeline(T& self, const Timeline<T>& t, std::size_t from = 0,
+                             engine::Ref<engine::GameObject> T::*shown = nullptr) {
     const std::vector<Step<T>>& steps = t.steps();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        for (const Act<T>& a : steps[i].acts) {
-            switch (a.kind) {
-                case Act<T>::Kind::Started:
-                    self.*(a.flag) = true;
-                    if constexpr (std::is_base_of_v<engine::Component, T>) traceStory(self, "story.start");
-                    break;
-                case Act<T>::Kind::Raise:
-                    self.*(a.flag) = true;
-                    break;
-                case Act<T>::Kind::Show:
-                    setActiveIfSet(self.*(a.object), true);
-                    shown = a.object;
-                    break;
-                case Act<T>::Kind::Hide:
-                    setActiveIfSet(self.*(a.object), false);
-                    if (shown == a.object) shown = nullptr;
-                    break;
-                case Act<T>::Kind::Next:
-                    if (shown) setActiveIfSet(self.*shown, false);
-                    setActiveIfSet(self.*(a.object), true);
-                    shown = a.object;
-                    break;
-                case Act<T>::Kind::Destroy:
-                    if (engine::GameObject* g = (self.*(a.object)).get()) g->scene().destroy(*g);
-                    if (shown == a.object) shown = nullptr;
-                    break;
-            }
-        }
+    for (std::size_t i = from; i < steps.size(); ++i) {
+        for (const Act<T>& a : steps[i].acts) applyAct(self, a, shown);
         if (i + 1 < steps.size()) co_await engine::seconds(steps[i].wait);
     }
     if constexpr (std::is_base_of_v<engine::Component, T>) traceStory(self, "story.end");
+}
+
+/// Does the acts of every step before `upTo` at once, in order, without waiting: a skip brings the
+/// timeline to that step's state whatever step it had reached (the acts end in the same state however
+/// often they are done). Returns the caption shown then, for playTimeline to go on from `upTo`.
+template <class T>
+engine::Ref<engine::GameObject> T::*catchUp(T& self, const Timeline<T>& t, std::size_t upTo) {
+    engine::Ref<engine::GameObject> T::*shown = nullptr;
+    const std::vector<Step<T>>& steps = t.steps();
+    for (std::size_t i = 0; i < upTo && i < steps.size(); ++i)
+        for (const Act<T>& a : steps[i].acts) applyAct(self, a, shown);
+    return shown;
 }
 
 }  // namespace game

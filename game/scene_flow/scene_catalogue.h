@@ -97,6 +97,48 @@ constexpr bool inCatalogue(std::string_view name) {
     return false;
 }
 
+/// One chapter of the chapter menu: its number in story order (0 for the two unnumbered ones), the
+/// chapter menu's operation that starts it, and its scene.
+struct ChapterEntry {
+    int number;
+    std::string_view operation;
+    std::string_view scene;
+};
+
+/// The chapters in the chapter menu's order: the story order, then the two unnumbered ones.
+inline constexpr std::array<ChapterEntry, 23> kChapters{{
+    {1, "one_floor5", scene_names::Main},
+    {2, "two_floor3", scene_names::Floor3},
+    {3, "three_past", scene_names::Past},
+    {4, "four_past_after", scene_names::Past_After},
+    {5, "five_floor3_After", scene_names::Floor3_After},
+    {6, "six_floor2", scene_names::Floor2},
+    {7, "seven_past2", scene_names::Past2},
+    {8, "eight_past2_after", scene_names::Past2_After},
+    {9, "nine_past2_after2", scene_names::Past2_After2},
+    {10, "ten_floor1", scene_names::Floor1_New},
+    {11, "eleven_floor4", scene_names::Floor4_New},
+    {12, "twelve_past3", scene_names::Past3},
+    {13, "thirteen_past3_after", scene_names::Past3_After},
+    {14, "fourteen_past3_after2", scene_names::Past3_After2},
+    {15, "fifthteen_past3_after3", scene_names::Past3_After3},
+    {16, "sixteen_past3_after4", scene_names::Past3_After4},
+    {17, "seventeen_past3_after6", scene_names::Past3_After6},
+    {18, "eighteen_past3_after7", scene_names::Past3_After7},
+    {19, "nineteen_floor1After", scene_names::Floor1_After},
+    {20, "twenty_outside", scene_names::OutSide},
+    {21, "twentyone_final", scene_names::FinalStory1},
+    {0, "JingYe", scene_names::Past3_After6_5},
+    {0, "weather", scene_names::OutSide2},
+}};
+
+/// The chapter that starts at scene `name`, or nullptr when no chapter starts there.
+constexpr const ChapterEntry* chapterAt(std::string_view name) {
+    for (const ChapterEntry& c : kChapters)
+        if (c.scene == name) return &c;
+    return nullptr;
+}
+
 /// The title scene: the pause menu and the ending menu return here; its play operation loads the scene
 /// after it in the build list, which is the first chapter.
 inline constexpr std::string_view kTitleScene = scene_names::MainTitle_Hospital;

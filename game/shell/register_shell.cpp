@@ -4,6 +4,7 @@
 #include "game/shell/info_panels.h"
 #include "game/shell/menus.h"
 #include "game/shell/position_save.h"
+#include "game/shell/progress.h"
 #include "game/shell/quit_window.h"
 
 namespace game {
@@ -20,6 +21,9 @@ void registerShell(engine::Registry& reg) {
     // Position save and restore
     reg.add<saveload>("saveload");
     reg.add<saveload2>("saveload2");
+    // The chapter reached and the title's Continue
+    reg.add<ChapterProgress>("ChapterProgress");
+    reg.add<ContinueGame>("ContinueGame");
     // Audio settings and zone music
     reg.add<AudioManager>("AudioManager");
     reg.add<rangeMusic>("rangeMusic");

@@ -18,6 +18,7 @@ void registerStory(engine::Registry& reg) {
     reg.add<P3After3Trigger>("P3After3Trigger");
     // Scene-start sequences.
     reg.add<mainStarter>("mainStarter");
+    reg.add<HoldToSkip>("HoldToSkip");
     reg.add<subtitle>("subtitle");
     reg.add<Lv1_Plot>("Lv1_Plot");
     reg.add<middleOnF3F2>("middleOnF3F2");

@@ -29,7 +29,7 @@ void mainStarter::start() {
     findActor("a3", changeA, changeB);
 }
 
-void mainStarter::update() {
+std::span<const FlagPair<mainStarter>> mainStarter::pairs() {
     using S = mainStarter;
     static const FlagPair<S> pairs[] = {
         {&S::a, &S::b, [](S& s) { play(s.eyeB, "eyes"); }},
@@ -44,8 +44,24 @@ void mainStarter::update() {
              on(s.t2);
          }},
     };
+    return pairs;
+}
+
+void mainStarter::update() {
     if (!z) startRoutine(anime());
-    runPairs(*this, pairs);
+    runPairs(*this, pairs());
+}
+
+void mainStarter::skip() {
+    if (g) return;
+    stopAllRoutines();
+    auto shown = catchUp(*this, timeline(), kResumeStep);
+    startRoutine(playTimeline(*this, timeline(), kResumeStep, shown));
+    // The flagged steps now rather than next frame, so their clips can be brought to their ends at once.
+    runPairs(*this, pairs());
+    finishClip(eyeB, "eyes");
+    finishClip(eyeD, "eye2");
+    finishClip(changeB, "change");
 }
 
 const Timeline<mainStarter>& mainStarter::timeline() {

@@ -10,14 +10,21 @@
 
 namespace game {
 
-class mainStarter final : public Sequence {
+/// The waking on the fifth floor. Holding the action button (HoldToSkip) skips it until play resumes:
+/// the steps before play resumes are done at once, their clips brought to their ends, and the timeline
+/// goes on from there, so the last caption still shows and the sequence ends as a watched one does.
+class mainStarter final : public Sequence, public Skippable {
 public:
+    /// The step at which play resumes.
+    static constexpr std::size_t kResumeStep = 9;
     static void describe(engine::Describe& d);
     static const Timeline<mainStarter>& timeline();
 
     void start() override;
     void update() override;
     engine::Routine anime();
+    bool skipOffered() const override { return !g; }
+    void skip() override;
 
     // Fields in declared order.
     engine::Ref<engine::GameObject> p1, p2, p3;
@@ -25,6 +32,8 @@ public:
     engine::Ref<engine::GameObject> c1, c2, c3, c4;
 
 private:
+    /// The flagged steps, in the order they are tested every frame.
+    static std::span<const FlagPair<mainStarter>> pairs();
     bool a = false, b = true;
 
 public:

@@ -1,7 +1,10 @@
 #include "game/story/sequence.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "game/common/shared_statics.h"
@@ -27,6 +30,12 @@ void Sequence::playSource(const engine::Ref<engine::AudioSource>& source) {
 
 void Sequence::play(const engine::Ref<engine::Animation>& actor, std::string_view clip) {
     if (engine::Animation* a = actor.get()) a->play(clip);
+}
+
+void Sequence::finishClip(const engine::Ref<engine::Animation>& actor, std::string_view clip) {
+    engine::Animation* a = actor.get();
+    engine::AnimationState* st = a ? a->state(clip) : nullptr;
+    if (st && st->playing()) st->time = std::max(st->time, static_cast<double>(st->length()));
 }
 
 void Sequence::setBool(const engine::Ref<engine::Animator>& animator, std::string_view param, bool value) {
@@ -62,6 +71,30 @@ void Sequence::findActor(std::string_view tag, engine::Ref<engine::GameObject>& 
     engine::GameObject* o = scene().findWithTag(tag);
     object = o;
     animation = o ? o->getComponent<engine::Animation>() : nullptr;
+}
+
+void HoldToSkip::update() {
+    Skippable* target = nullptr;
+    if (engine::GameObject* o = sequence.get())
+        for (auto& c : o->components())
+            if ((target = dynamic_cast<Skippable*>(c.get()))) break;
+    const bool offered = !done_ && target && target->skipOffered();
+    setActiveIfSet(hint, offered);
+    if (!offered) return;
+    const engine::Input& in = input();
+    if (!inputs::E.held().fired(in) && !inputs::KeyE.held().fired(in)) {
+        held_ = 0;
+        return;
+    }
+    held_ += time().deltaTime;
+    if (held_ < kHoldSeconds) return;
+    done_ = true;
+    setActiveIfSet(hint, false);
+    target->skip();
+}
+
+void HoldToSkip::describe(engine::Describe& d) {
+    d.field("sequence", &HoldToSkip::sequence).field("hint", &HoldToSkip::hint);
 }
 
 }  // namespace game

@@ -35,6 +35,9 @@ public:
     static void off(std::initializer_list<engine::Ref<engine::GameObject>> objects);
     /// Plays a legacy clip on an actor (nothing when the actor was not found).
     static void play(const engine::Ref<engine::Animation>& actor, std::string_view clip);
+    /// Brings a playing clip to its end: the next animation phase samples its last values and fires the
+    /// events at its end, and a once clip stops there (nothing when the clip does not play).
+    static void finishClip(const engine::Ref<engine::Animation>& actor, std::string_view clip);
     /// Sets a bool parameter of an animator (nothing when the animator is unset).
     static void setBool(const engine::Ref<engine::Animator>& animator, std::string_view param, bool value);
     /// Plays a clip once on an audio source (nothing when either is unset).
@@ -61,6 +64,33 @@ protected:
     engine::Ref<engine::AudioSource> ownAudioSource() const;
     /// Whether the virtual button went down this frame.
     bool wentDown(const VirtualButton& b) const { return b.pressed().fired(input()); }
+};
+
+/// A sequence the player may skip (HoldToSkip): it offers the skip while skipOffered(), and skip() brings
+/// it at once to where watching would have brought it, so it ends in the same state.
+class Skippable {
+public:
+    virtual ~Skippable() = default;
+    virtual bool skipOffered() const = 0;
+    virtual void skip() = 0;
+};
+
+/// Skips a sequence while the player holds the action button ("E", or the key E) for kHoldSeconds of
+/// game time; `hint` (a caption, with the on-screen button to hold) shows while the skip is offered.
+/// A pause stops the count, letting go starts it again.
+class HoldToSkip final : public engine::Behaviour {
+public:
+    static constexpr float kHoldSeconds = 1.0f;
+    /// The object whose Skippable component is skipped.
+    engine::Ref<engine::GameObject> sequence;
+    engine::Ref<engine::GameObject> hint;
+
+    void update() override;
+    static void describe(engine::Describe& d);
+
+private:
+    float held_ = 0;
+    bool done_ = false;
 };
 
 /// The select menu of a sequence whose panel "E" toggles inside its zone. The four tests run in this
