@@ -81,6 +81,14 @@ int play(Runtime& rt, const PlayOptions& o) {
         log::error("Cannot open the window: " + err);
         return shot ? 1 : headless("no window could be opened");
     }
+    if (!display->textError().empty()) {
+        // Every caption, prompt and button label would be blank: stop rather than play on.
+        const std::string msg = "Cannot play without a font for the texts: " + display->textError();
+        log::error(msg);
+        std::cerr << "wardfive play: " << msg << std::endl;
+        if (!d.offscreen) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ward Five", msg.c_str(), nullptr);
+        return 3;
+    }
     if (!rt.start(scene)) {
         log::error("Cannot start: scene '" + scene + "' did not load");
         return 2;

@@ -199,6 +199,7 @@ struct Display::Impl final : detail::FrameDrawer {
     FrameStats lastStats;
     GpuTimer gpu;
     std::string overlay;
+    std::string textError;  // why no font can be used ("" when texts are drawn)
     bool closed = false;
     bool mouseLook = false;
     bool lastLocked = false;
@@ -571,6 +572,7 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     impl->gpu.init(impl->gles);
     auto* renderSystem = e.service<detail::RenderSystem>();
     if (renderSystem) impl->renderer->setAssetDir(renderSystem->assetDir());
+    impl->renderer->initText(&impl->textError);
     impl->updateSize();
     if (o.offscreen) {
         // The offscreen driver's surface is the size asked for.
@@ -620,6 +622,10 @@ Image Display::capture() const {
 FrameStats Display::stats() const {
     return impl_->lastStats;
 }
+const std::string& Display::textError() const {
+    return impl_->textError;
+}
+
 void Display::setOverlay(std::string text) {
     impl_->overlay = std::move(text);
 }

@@ -299,6 +299,7 @@ struct GlRenderer::Impl {
     const Camera* lastCamera = nullptr;
     TextRenderer text;
     bool textTried = false;
+    std::string textError;
     // 2D batch
     std::vector<float> verts2d;
     GLuint batchTex = 0;
@@ -823,9 +824,8 @@ void GlRenderer::drawScene(const Scene* scene, int width, int height) {
 void GlRenderer::begin2D(int width, int height) {
     Impl& m = *impl_;
     if (!m.textTried) {
-        m.textTried = true;
         std::string err;
-        if (!m.text.init(&err)) log::error("Texts will not be drawn: " + err);
+        if (!initText(&err)) log::error("Texts will not be drawn: " + err);
     }
     m.screenW = width;
     m.screenH = height;
@@ -840,6 +840,18 @@ void GlRenderer::begin2D(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m.vao2d);
     m.batchTex = m.white;
+}
+
+bool GlRenderer::initText(std::string* error) {
+    Impl& m = *impl_;
+    if (m.textTried) {
+        if (!m.text.ready() && error) *error = m.textError;
+        return m.text.ready();
+    }
+    m.textTried = true;
+    if (m.text.init(&m.textError)) return true;
+    if (error) *error = m.textError;
+    return false;
 }
 
 void GlRenderer::rect(const ui::Rect& r, Color c) {

@@ -26,6 +26,9 @@ public:
     /// The folder of the shipped files (read through the asset layer): UI images are DIR/images/NAME.png
     /// for a sprite NAME, and the font DIR/fonts/DejaVuSans.ttf when the data has one.
     void setAssetDir(const std::string& dir);
+    /// Finds the font texts are drawn with (once; after setAssetDir): false with `error` when no font can be
+    /// used, and texts are then not drawn. The first 2D pass does it when nothing did before.
+    bool initText(std::string* error);
     /// Memory runs low: drops the text textures and fonts, made again when next drawn.
     void dropCaches();
 

@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
@@ -20,12 +22,88 @@ struct TextRenderer::Font {
     }
 };
 
+namespace {
+
+bool endsWithFontSuffix(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+// Font files under `dir`, `depth` levels of folders deep (Debian keeps them one folder down per package).
+void collectFonts(const std::string& dir, int depth, std::vector<std::string>& out) {
+    for (const std::string& name : assets::list(dir)) {
+        const std::string path = dir + "/" + name;
+        if (endsWithFontSuffix(name) && assets::isFile(path))
+            out.push_back(path);
+        else if (depth > 0 && assets::isFolder(path))
+            collectFonts(path, depth - 1, out);
+    }
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> systemFontDirs() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("WF_FONT_DIRS")) {
+        std::string list = env;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            if (end > at) dirs.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return dirs;
+    }
+#if defined(__ANDROID__)
+    dirs.push_back("/system/fonts");
+#else
+    dirs = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        dirs.push_back(std::string(data) + "/fonts");
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        dirs.push_back(std::string(home) + "/.local/share/fonts");
+        dirs.push_back(std::string(home) + "/.fonts");
+    }
+#endif
+    return dirs;
+}
+
+std::vector<std::string> fontCandidates(const std::string& fontDir,
+                                        const std::vector<std::string>& systemDirs) {
+    std::vector<std::string> out;
+    if (const char* env = std::getenv("WF_FONT"); env && *env) out.push_back(env);
+    if (!fontDir.empty() && assets::isFile(fontDir + "/DejaVuSans.ttf"))
+        out.push_back(fontDir + "/DejaVuSans.ttf");
+    std::vector<std::string> found;
+    for (const std::string& dir : systemDirs) collectFonts(dir, 2, found);
+    // The faces a reader knows first, in this order; then every other font by name.
+    static const char* const kKnown[] = {
+        "DejaVuSans.ttf", "Roboto-Regular.ttf",         "NotoSans-Regular.ttf", "NotoSans-Regular.ttc",
+        "DroidSans.ttf",  "LiberationSans-Regular.ttf", "FreeSans.ttf"};
+    auto rank = [](const std::string& path) {
+        const std::string name = baseName(path);
+        for (std::size_t i = 0; i < std::size(kKnown); ++i)
+            if (name == kKnown[i]) return static_cast<int>(i);
+        return static_cast<int>(std::size(kKnown));
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+        const int ra = rank(a), rb = rank(b);
+        return ra != rb ? ra < rb : baseName(a) < baseName(b);
+    });
+    for (std::string& f : found)
+        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(std::move(f));
+    return out;
+}
+
 std::string findFontFile(const std::string& fontDir) {
-    if (const char* env = std::getenv("WF_FONT"); env && *env) return env;
-    if (!fontDir.empty() && assets::isFile(fontDir + "/DejaVuSans.ttf")) return fontDir + "/DejaVuSans.ttf";
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
-        if (assets::isFile(p)) return p;
+    for (const std::string& f : fontCandidates(fontDir, systemFontDirs()))
+        if (assets::isFile(f)) return f;
     return "";
 }
 
@@ -34,28 +112,55 @@ TextRenderer::TextRenderer() = default;
 TextRenderer::~TextRenderer() {
     for (auto& [k, p] : pieces_) glDeleteTextures(1, &p.texture);
     fonts_.clear();
-    if (ready_) TTF_Quit();
+    if (ttfOpen_) TTF_Quit();
 }
 
 bool TextRenderer::init(std::string* error) {
-    path_ = findFontFile(fontDir_);
-    if (path_.empty()) {
-        if (error) *error = "no font found (install fonts-dejavu-core or set WF_FONT)";
-        return false;
+    if (ready_) return true;
+    if (!ttfOpen_) {
+        if (TTF_Init() != 0) {
+            if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+            return false;
+        }
+        ttfOpen_ = true;
     }
-    std::string readError;
-    auto data = assets::read(path_, &readError);
-    if (!data) {
-        if (error) *error = readError;
-        return false;
+    const std::vector<std::string> candidates = fontCandidates(fontDir_, systemFontDirs());
+    std::string tried;  // every font that failed, and why
+    // The font wanted: WF_FONT, else DejaVu Sans (the data's or the system's); any other is a fallback.
+    std::string wanted = candidates.empty() ? "" : candidates.front();
+    std::string wantedProblem;
+    const char* env = std::getenv("WF_FONT");
+    if (!(env && *env) && (candidates.empty() || baseName(candidates.front()) != "DejaVuSans.ttf")) {
+        wanted = "DejaVuSans.ttf";
+        wantedProblem = "it is neither in the data's fonts/ nor among the system's fonts";
     }
-    fontData_ = std::move(*data);
-    if (TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
-        return false;
+    for (const std::string& path : candidates) {
+        std::string problem;
+        auto data = assets::read(path, &problem);
+        if (data) {
+            // A font SDL_ttf cannot open draws nothing: try it once here rather than at every text.
+            TTF_Font* f =
+                TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, 16);
+            if (f) {
+                TTF_CloseFont(f);
+                if (path != wanted)
+                    log::error("The font '" + wanted + "' cannot be used (" + wantedProblem +
+                               "); texts are drawn with '" + path + "' instead");
+                path_ = path;
+                fontData_ = std::move(*data);
+                ready_ = true;
+                return true;
+            }
+            problem = "'" + path + "' is no font SDL_ttf can open: " + TTF_GetError();
+        }
+        if (wantedProblem.empty()) wantedProblem = problem;
+        tried += (tried.empty() ? "" : "; ") + problem;
     }
-    ready_ = true;
-    return true;
+    if (error)
+        *error = (candidates.empty() ? std::string("no font file was found")
+                                     : "no font could be used (" + tried + ")") +
+                 "; install fonts-dejavu-core or set WF_FONT to a font file";
+    return false;
 }
 
 TextRenderer::Font* TextRenderer::font(int px) {

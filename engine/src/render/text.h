@@ -19,17 +19,30 @@ struct TextQuad {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
-/// The font file: $WF_FONT if set, else the data's FONTDIR/DejaVuSans.ttf, else DejaVu Sans from
-/// fonts-dejavu-core ("" when none is found).
+/// The folders the platform keeps its fonts in: $WF_FONT_DIRS (folders separated by ':') when set, else
+/// /system/fonts on Android and fontconfig's usual folders elsewhere (/usr/share/fonts,
+/// /usr/local/share/fonts, the user's fonts).
+std::vector<std::string> systemFontDirs();
+/// The font files to try, in order: $WF_FONT when set (even when it is missing), the data's
+/// FONTDIR/DejaVuSans.ttf when there is one, then the font files (.ttf, .otf, .ttc) under `systemDirs`
+/// (two levels of folders deep), well-known sans faces first (DejaVu Sans, Roboto, Noto Sans, Droid Sans,
+/// Liberation Sans), the rest in name order. All of them are read through the asset layer.
+std::vector<std::string> fontCandidates(const std::string& fontDir,
+                                        const std::vector<std::string>& systemDirs);
+/// The first candidate that is a file ("" when there is none): the font `wardfive pack` ships.
 std::string findFontFile(const std::string& fontDir = "");
 
 class TextRenderer {
 public:
     TextRenderer();
     ~TextRenderer();
-    /// Opens SDL_ttf and finds the font; false with `error` when there is none (text is then not drawn).
+    /// Opens SDL_ttf and takes the first candidate font that can be read and opened. When that is not the
+    /// first candidate, an error names the one wanted, why it could not be used and the one taken instead.
+    /// False with `error` (every font tried and why) when none can be used: texts are then not drawn.
     bool init(std::string* error);
     bool ready() const { return ready_; }
+    /// The font file in use ("" before a successful init).
+    const std::string& fontFile() const { return path_; }
     /// The folder of the data's fonts (before init).
     void setFontDir(std::string dir) { fontDir_ = std::move(dir); }
 
@@ -51,6 +64,7 @@ private:
     Font* font(int px);
     Piece* piece(const std::string& text, int px);
     bool ready_ = false;
+    bool ttfOpen_ = false;
     std::string path_, fontDir_;
     std::string fontData_;  // the font file's bytes, read once through the asset layer
     std::map<int, std::unique_ptr<Font>> fonts_;

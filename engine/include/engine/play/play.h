@@ -23,9 +23,10 @@ struct PlayOptions {
 };
 
 /// The game in a window at the target frame rate until it quits or the window closes; returns the exit
-/// code (0 ok, 1 the screenshot failed, 2 no scene to start). Without a display it says so in one line
-/// and runs headless, or, for a screenshot, draws offscreen. Frames are a fixed 1/60 s while a screenshot
-/// is pending, so the picture repeats exactly.
+/// code (0 ok, 1 the screenshot failed, 2 no scene to start, 3 no font can be used: the reason is logged,
+/// written to stderr and, in a visible window, shown in a message box). Without a display it says so in one
+/// line and runs headless, or, for a screenshot, draws offscreen. Frames are a fixed 1/60 s while a
+/// screenshot is pending, so the picture repeats exactly.
 int play(Runtime& rt, const PlayOptions& o);
 
 }  // namespace engine

@@ -74,7 +74,7 @@ struct DisplayOptions {
 /// True when a window can be shown here (a display server is reachable, or this is a phone).
 bool displayAvailable();
 /// The font file texts are drawn with when the data brings none ($WF_FONT, else the system's DejaVu
-/// Sans; "" when there is none): `wardfive pack` puts it into the pack.
+/// Sans or another of the platform's fonts; "" when there is none): `wardfive pack` puts it into the pack.
 std::string systemFontFile();
 
 class Display {
@@ -99,6 +99,10 @@ public:
     Image capture() const;
     /// The figures of the frame drawn last.
     FrameStats stats() const;
+    /// Why no font can be used, so no text would be drawn ("" when texts are drawn): the fonts tried and
+    /// what was wrong with each. The font is found when the window opens ($WF_FONT, the data's, then the
+    /// platform's fonts; a fallback is logged as an error naming the font wanted and the one taken).
+    const std::string& textError() const;
     /// A line of text drawn in the top-left corner over everything ("" for none): the frame figures of
     /// `play --stats`.
     void setOverlay(std::string text);
