@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/input_script.h"
+#include "game/common/shared_statics.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::optional<engine::InputScript> legScript(const std::string& input) {
 
 struct WholeGame : ::testing::Test {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
 
     /// Plays `route` from its first scene; at most `seconds` of game time for the whole route.
     void play(const std::vector<Leg>& route, double seconds) {
@@ -214,6 +215,41 @@ TEST_F(WholeGame, TheFirstFloorsStoryFromTheTitleToTheForestAgain) {
                                                      R"("ev":"scene.loaded","name":"Past2_After2")",
                                                  });
     expectClean();
+}
+
+// A route ends with what its play left in the statics (four charms, a run speed of 15, a kill): a game
+// started after it in the same process starts as a new run of the game does, or the forest would open
+// its bramble gate at the first frame for charms never taken.
+TEST(NewGame, StartsWithTheStaticsOfANewRunWhateverAnEarlierGameLeft) {
+    auto leftOver = [] {
+        game::ScoreCounter::theScore = 4;
+        game::KillCounter::theScore = 1;
+        game::SharedRunSpeed::m_RunSpeed = 15.f;
+        game::HidingFlag::hiding = true;
+        game::PauseFlag::GameIsPaused = true;
+    };
+    auto expectFresh = [] {
+        EXPECT_EQ(game::ScoreCounter::theScore, 0);
+        EXPECT_EQ(game::KillCounter::theScore, 0);
+        EXPECT_FLOAT_EQ(game::SharedRunSpeed::m_RunSpeed, 8.f);
+        EXPECT_FALSE(game::HidingFlag::hiding);
+        EXPECT_FALSE(game::PauseFlag::GameIsPaused);
+    };
+    leftOver();
+    {
+        testing_support::World world{
+            testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
+        expectFresh();
+        ASSERT_TRUE(world.load("Past2"));
+        world.frames(2);
+        EXPECT_FALSE(world.scene().findByFileId("exitZone")->activeSelf())
+            << "no charm taken: the gate holds";
+        EXPECT_FALSE(world.scene().findByFileId("pathLights")->activeSelf());
+    }
+    leftOver();
+    testing_support::TempDir dir;
+    engine::Runtime rt(levels_fixture::gameOptions(dir.path()));  // the headless runner's way in
+    expectFresh();
 }
 
 }  // namespace
