@@ -162,7 +162,8 @@ TEST_F(WholeGame, TheDreamsFromTheTitleToTheCemeteryAgain) {
 
 // The lifts and the dreams aside: the fifth floor's service lift down to the first floor and its lift
 // back up, the fourth floor's far door, the dreams to the sixth, its boat to the dreams aside and their
-// door of light to the first floor, out past the boy's memory, up the mountain and back to the cemetery.
+// door of light to the first floor, up its staff stairs to the officer's revolver and the charred figure
+// and down again, out past the boy's memory, up the mountain and back to the cemetery.
 TEST_F(WholeGame, TheLiftsAndTheDreamsAsideFromTheTitleToTheCemeteryAgain) {
     play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
           {"Main", "Main_ToFloor1.input"},
@@ -180,19 +181,26 @@ TEST_F(WholeGame, TheLiftsAndTheDreamsAsideFromTheTitleToTheCemeteryAgain) {
           {"Past3_After7", "Past3_After7.input"},
           {"Past3_After8", "Past3_After8.input"},
           {"Past3_After9", "Past3_After9.input"},
+          {"Floor1_After", "Floor1_After_ToFloor2.input"},
+          {"Floor2_After", "Floor2_After_Revolver.input"},
           {"Floor1_After", "Floor1_After.input"},
           {"OutSide", "OutSide_Boy.input"},
           {"OutSide2", "OutSide2.input"},
           {"Past3", ""}},
-         1200);
-    levels_fixture::expectInOrder(world.trace(), {
-                                                     R"("ev":"ui.click","id":"floor1")",
-                                                     R"("ev":"scene.loaded","name":"Floor1")",
-                                                     R"("ev":"ui.click","id":"floor5")",
-                                                     R"("ev":"scene.loaded","name":"Main")",
-                                                     R"("ev":"scene.loaded","name":"Past3_After6_5")",
-                                                     R"("ev":"story.end","object":"BoyZone")",
-                                                 });
+         1300);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"ui.click","id":"floor1")",
+                                      R"("ev":"scene.loaded","name":"Floor1")",
+                                      R"("ev":"ui.click","id":"floor5")",
+                                      R"("ev":"scene.loaded","name":"Main")",
+                                      R"("ev":"scene.loaded","name":"Past3_After6_5")",
+                                      R"("ev":"scene.loaded","name":"Floor2_After")",
+                                      R"("ev":"object.active","name":"Revolver","active":true)",
+                                      R"("msg":"Hit Enemy")",
+                                      R"("ev":"scene.loaded","name":"Floor1_After")",
+                                      R"("ev":"story.end","object":"BoyZone")",
+                                  });
     expectClean();
 }
 
@@ -214,6 +222,44 @@ TEST_F(WholeGame, TheFirstFloorsStoryFromTheTitleToTheForestAgain) {
                                                      R"("ev":"ui.click","id":"continueButton")",
                                                      R"("ev":"scene.loaded","name":"Past2_After2")",
                                                  });
+    expectClean();
+}
+
+// Halfway down the third floor's corridor, her memory: Listen to its end, and the house with the red door.
+TEST_F(WholeGame, TheGirlsMemoryOnTheThirdFloorFromTheTitleToTheHouse) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
+          {"Main", "Main.input"},
+          {"Floor4_New", "Floor4_New.input"},
+          {"Floor3", "Floor3_Girl.input"},
+          {"Past", ""}},
+         400);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"scene.loaded","name":"Floor3")",
+                                      R"("ev":"story.start","object":"GirlZone")",
+                                      R"("ev":"object.active","name":"LittleMask","active":true)",
+                                      R"("ev":"scene.loaded","name":"Past")",
+                                  });
+    expectClean();
+}
+
+// The title's Chapters, the chapter menu's "The hall of doors", down the hall to Ward Five's door and
+// the finale behind the loading screen.
+TEST_F(WholeGame, TheHallOfDoorsFromTheTitlesChaptersToTheFinale) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital_Chapters.input"},
+          {"Memoirs", "Memoirs_Hall.input"},
+          {"ChapterHall", "ChapterHall.input"},
+          {"FinalStory1", ""}},
+         60);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"ui.click","id":"chapters")",
+                                      R"("ev":"ui.click","id":"ch_hall")",
+                                      R"("ev":"scene.loaded","name":"ChapterHall")",
+                                      R"("ev":"trigger.enter","trigger":"Checkpoint","other":"Player")",
+                                      R"("ev":"object.active","name":"LoadingScreen","active":true)",
+                                      R"("ev":"scene.loaded","name":"FinalStory1")",
+                                  });
     expectClean();
 }
 
