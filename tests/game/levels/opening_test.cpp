@@ -20,7 +20,7 @@ namespace {
 using testing_support::World;
 
 World mainWorld() {
-    return World(testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""});
+    return World(testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""});
 }
 
 // What the end of the waking leaves: every object on or off, where the player stands, the time scale,
