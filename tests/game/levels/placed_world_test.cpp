@@ -343,7 +343,8 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         const bool prefab = text.find(R"("prefab": "PauseMenuUI")") != std::string::npos;
         const std::string name = e.path().stem().string();
         SCOPED_TRACE(name);
-        EXPECT_TRUE(prefab || !pauses) << "a level that pauses shows the PauseMenuUI prefab, not a copy of its own";
+        EXPECT_TRUE(prefab || !pauses)
+            << "a level that pauses shows the PauseMenuUI prefab, not a copy of its own";
         if (!prefab) continue;
         ++levels;
         testing_support::World world{
