@@ -411,6 +411,30 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     EXPECT_EQ(cutscene.rgba, bare.rgba);
 }
 
+// Controls for the left hand (the "leftHanded" setting): from the next frame the stick is drawn in the
+// lower-right corner and the buttons in the lower-left, and a drag where the stick now is walks.
+TEST_F(RenderImage, TheLeftHandSettingMirrorsTheControls) {
+    const Image none = frame();
+    world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
+    world->runtime().prefs().setInt("leftHanded", 1);
+    const Image left = frame();
+    EXPECT_GT(meanLuma(left, kW - 50, kH - 60, 30, 30), meanLuma(none, kW - 50, kH - 60, 30, 30) + 0.05f)
+        << "the stick on the right";
+    EXPECT_GT(meanLuma(left, 14, kH - 30, 16, 16), meanLuma(none, 14, kH - 30, 16, 16) + 0.05f)
+        << "a button on the left";
+    const engine::Vec2 stick(kW - 37, 133);
+    pushFinger(SDL_FINGERDOWN, 7, stick);
+    pushFinger(SDL_FINGERMOTION, 7, stick + engine::Vec2(0, -15));
+    frame();
+    EXPECT_GT(world->input().getAxis("Vertical"), 0.f) << "the mirrored stick walks";
+    pushFinger(SDL_FINGERUP, 7, stick);
+    frame();
+    world->runtime().prefs().setInt("leftHanded", 0);
+    const Image right = frame();
+    EXPECT_GT(meanLuma(right, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f)
+        << "back on the left";
+}
+
 TEST_F(RenderImage, ATouchOnAGuiButtonGoesToTheButtonNotTheStickOrTheLookPad) {
     world->scene().settings().controls = {"stick", "touchpad"};
     // The stick's centre on a 320 x 180 screen is near (37, 143); the look pad is the right 65 %.
