@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
@@ -188,68 +189,93 @@ TEST(SettingsPanel, ABadSavedSettingFallsBackToItsDefaultWithALoggedError) {
     EXPECT_EQ(levels_fixture::errorLines(readLines(dir.path() + "/t2.jsonl")), Lines{});
 }
 
-// The open panel, on the title and on a pause menu, at each screen shape: every text and control inside
-// the screen and none over another (a switch's state fills its own button).
+struct Item {
+    std::string name;
+    engine::ui::Rect r;
+};
+
+bool under(const engine::GameObject& o, const std::function<bool(const engine::GameObject&)>& pred) {
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+        if (pred(t->gameObject())) return true;
+    return false;
+}
+
+// The texts and controls shown under `root`: sliders, buttons, and texts but those inside their own
+// button (a button's label, a switch's state).
+std::vector<Item> layoutItems(GameRun& run, const engine::GameObject& root) {
+    const engine::ui::Ui& ui = *run.engine().service<engine::ui::Ui>();
+    std::vector<Item> items;
+    for (const engine::ui::Ui::Element& e : ui.elements()) {
+        const engine::GameObject& o = *e.object;
+        if (!under(o, [&](const engine::GameObject& p) { return &p == &root; })) continue;
+        const bool control = o.getComponent<engine::ui::Slider>() || o.getComponent<engine::ui::Button>();
+        const bool inButton = under(o, [&](const engine::GameObject& p) {
+            const auto r = ui.screenRect(p);
+            const float k = 0.5f;  // rounding of the layout, in pixels
+            return p.getComponent<engine::ui::Button>() && r && r->x - k <= e.rect.x &&
+                   r->y - k <= e.rect.y && e.rect.x + e.rect.w <= r->x + r->w + k &&
+                   e.rect.y + e.rect.h <= r->y + r->h + k;
+        });
+        if (control || (o.getComponent<engine::ui::Text>() && !inButton)) items.push_back({o.name(), e.rect});
+    }
+    return items;
+}
+
+void expectInsideAndApart(const std::vector<Item>& items, int w, int h) {
+    for (const Item& i : items) {
+        EXPECT_GE(i.r.x, 0.f) << i.name;
+        EXPECT_GE(i.r.y, 0.f) << i.name;
+        EXPECT_LE(i.r.x + i.r.w, float(w)) << i.name;
+        EXPECT_LE(i.r.y + i.r.h, float(h)) << i.name;
+    }
+    for (std::size_t a = 0; a < items.size(); ++a)
+        for (std::size_t b = a + 1; b < items.size(); ++b) {
+            const engine::ui::Rect &p = items[a].r, &q = items[b].r;
+            const bool overlap = p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+            EXPECT_FALSE(overlap) << items[a].name << " and " << items[b].name;
+        }
+}
+
+// The title's menu and a pause menu with their settings button, and the open panel over each, at each
+// screen shape: every text and control inside the screen and none over another.
 TEST(SettingsPanel, FitsEveryScreenShapeWithNothingOverlapping) {
     const struct {
         int w, h;
     } screens[] = {{1280, 720}, {1560, 720}, {2400, 1080}, {1024, 768}, {2048, 1536}};
-    for (const char* scene : {"MainTitle_Hospital", "Floor4_New"}) {
+    const struct {
+        const char* scene;
+        const char* menu;
+        const char* button;
+    } menus[] = {{"MainTitle_Hospital", "canvas", "titleSettings"},
+                 {"Floor4_New", "pauseUI", "pauseSettings"}};
+    for (const auto& m : menus) {
         testing_support::TempDir dir;
         GameRun run(dir.path(), "");
-        ASSERT_TRUE(run.rt->start(scene));
+        ASSERT_TRUE(run.rt->start(m.scene));
         run.frames(2);
-        if (std::string(scene) != "MainTitle_Hospital") {
+        if (std::string(m.menu) == "pauseUI") {
             run.engine().input().tapButton("Menu");
             run.frames(2);
         }
-        run.click(std::string(scene) == "MainTitle_Hospital" ? "titleSettings" : "pauseSettings");
+        engine::GameObject& menu = run.byId(m.menu);
         engine::GameObject& body = run.byId("settingsBody");
-        ASSERT_TRUE(body.activeInHierarchy());
-        for (const auto& sc : screens) {
-            SCOPED_TRACE(std::string(scene) + " " + std::to_string(sc.w) + "x" + std::to_string(sc.h));
-            run.engine().setScreenSize(sc.w, sc.h);
-            run.frames(1);
-            struct Item {
-                std::string name;
-                engine::ui::Rect r;
-            };
-            std::vector<Item> items;
-            auto under = [&](const engine::GameObject& o, const auto& pred) {
-                for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
-                    if (pred(t->gameObject())) return true;
-                return false;
-            };
-            for (const engine::ui::Ui::Element& e : run.engine().service<engine::ui::Ui>()->elements()) {
-                const engine::GameObject& o = *e.object;
-                if (!under(o, [&](const engine::GameObject& p) { return &p == &body; })) continue;
-                const bool control =
-                    o.getComponent<engine::ui::Slider>() || o.getComponent<engine::ui::Button>();
-                // A switch's state text lies inside its own button.
-                const bool inButton = under(o, [&](const engine::GameObject& p) {
-                    const auto r = run.engine().service<engine::ui::Ui>()->screenRect(p);
-                    const float k = 0.5f;  // rounding of the layout, in pixels
-                    return p.getComponent<engine::ui::Button>() && r && r->x - k <= e.rect.x &&
-                           r->y - k <= e.rect.y && e.rect.x + e.rect.w <= r->x + r->w + k &&
-                           e.rect.y + e.rect.h <= r->y + r->h + k;
-                });
-                if (control || (o.getComponent<engine::ui::Text>() && !inButton))
-                    items.push_back({o.name(), e.rect});
-            }
-            EXPECT_EQ(items.size(), 18u) << "the title, eight labels and controls, and Back";
-            for (const Item& i : items) {
-                EXPECT_GE(i.r.x, 0.f) << i.name;
-                EXPECT_GE(i.r.y, 0.f) << i.name;
-                EXPECT_LE(i.r.x + i.r.w, float(sc.w)) << i.name;
-                EXPECT_LE(i.r.y + i.r.h, float(sc.h)) << i.name;
-            }
-            for (std::size_t a = 0; a < items.size(); ++a)
-                for (std::size_t b = a + 1; b < items.size(); ++b) {
-                    const engine::ui::Rect &p = items[a].r, &q = items[b].r;
-                    const bool overlap =
-                        p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-                    EXPECT_FALSE(overlap) << items[a].name << " and " << items[b].name;
+        for (bool open : {false, true}) {
+            if (open) run.click(m.button);
+            ASSERT_EQ(body.activeInHierarchy(), open);
+            for (const auto& sc : screens) {
+                SCOPED_TRACE(std::string(m.scene) + (open ? " panel " : " menu ") + std::to_string(sc.w) +
+                             "x" + std::to_string(sc.h));
+                run.engine().setScreenSize(sc.w, sc.h);
+                run.frames(1);
+                const std::vector<Item> items = layoutItems(run, open ? body : menu);
+                if (open) {
+                    EXPECT_EQ(items.size(), 18u) << "the title, eight labels and controls, and Back";
+                } else {
+                    EXPECT_GE(items.size(), 12u)
+                        << "the menu's buttons, its settings button, the volume sliders";
                 }
+                expectInsideAndApart(items, sc.w, sc.h);
+            }
         }
     }
 }
