@@ -181,7 +181,10 @@ void Runtime::applySettings() {
     applied_ = s;
     engine_->input().setLookScale(
         Vec2(s.lookSensitivity, s.lookInvert ? -s.lookSensitivity : s.lookSensitivity));
+#if WF_HAS_UI
     if (auto* ui = engine_->service<ui::Ui>()) ui->setTextScale(s.captionSize);
+#endif
+#if WF_HAS_AUDIO
     auto* audio = engine_->service<AudioSystem>();
     if (!audio) return;
     const struct {
@@ -195,6 +198,10 @@ void Runtime::applySettings() {
         for (AudioMixer* m : audio->mixers())
             if (m->getFloat(v.param)) m->setFloat(v.param, v.value);
     }
+#else
+    (void)was;
+    (void)first;
+#endif
 }
 
 void Runtime::frame(float dt) {
