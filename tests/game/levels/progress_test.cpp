@@ -14,6 +14,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/components.h"
+#include "engine/ui/ui.h"
 #include "game/scene_flow/scene_catalogue.h"
 #include "game/shell/progress.h"
 #include "levels_fixture.h"
@@ -73,6 +74,42 @@ TEST(Continue, AppearsOnlyOnceAChapterWasReachedAndStartsItAfterARestartOfTheGam
         ASSERT_TRUE(byId(rt, "continue")->activeSelf());
         click(rt, "continue");
         EXPECT_EQ(sceneOf(rt), "Floor4_New") << "the last chapter reached, not the last scene";
+    }
+}
+
+// Continue sits above Play on every screen shape: inside the screen, clear of the title and of every
+// other button of the menu.
+TEST(Continue, FitsEveryScreenShapeClearOfTheTitleAndTheOtherButtons) {
+    testing_support::TempDir folder;
+    {
+        engine::Prefs p(folder.path());
+        p.setString(game::kLastChapterPref, "Main");
+        ASSERT_TRUE(p.save());
+    }
+    engine::Runtime rt(levels_fixture::gameOptions(folder.path()));
+    ASSERT_TRUE(rt.start("MainTitle_Hospital"));
+    frames(rt, 2);
+    ASSERT_TRUE(byId(rt, "continue")->activeSelf());
+    const engine::ui::Ui& ui = *rt.engine().service<engine::ui::Ui>();
+    for (const auto& [w, h] : {std::pair{1280, 720}, {1560, 720}, {2400, 1080}, {1024, 768}, {2048, 1536}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        rt.engine().setScreenSize(w, h);
+        frames(rt, 1);
+        const auto c = ui.screenRect(*byId(rt, "continue"));
+        ASSERT_TRUE(c);
+        EXPECT_GE(c->x, 0.f);
+        EXPECT_GE(c->y, 0.f);
+        EXPECT_LE(c->x + c->w, float(w));
+        EXPECT_LE(c->y + c->h, float(h));
+        for (const char* other : {"title", "play", "chapters", "quit", "titleSettings"}) {
+            engine::GameObject* o = byId(rt, other);
+            ASSERT_NE(o, nullptr) << other;
+            const auto r = ui.screenRect(*o);
+            ASSERT_TRUE(r) << other;
+            const bool overlap =
+                c->x < r->x + r->w && r->x < c->x + c->w && c->y < r->y + r->h && r->y < c->y + c->h;
+            EXPECT_FALSE(overlap) << "Continue and " << other;
+        }
     }
 }
 
