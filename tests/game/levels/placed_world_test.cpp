@@ -61,7 +61,7 @@ struct Store : levels_fixture::LevelWorld {
 
 TEST(HallWoodDoor, KeyEAtItSwingsItOpenAndLeadsIntoTheStoreroom) {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
     ASSERT_TRUE(world.load("ChapterHall"));
     world.frames(2);
     engine::GameObject* hint = world.scene().findByFileId("storeHint");
@@ -269,7 +269,7 @@ TEST(PrologueScript, PlaysTheStoryByItselfAndSpaceAfterItsEndFadesToTheFifthFloo
 
 TEST(Prologue, StartsFromTheChapterMenuAndSpaceBeforeTheEndDoesNothing) {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
     ASSERT_TRUE(world.load("Memoirs"));
     world.frames(2);
     world.input().click("ch_prologue");
@@ -339,12 +339,16 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         if (e.path().extension() != ".json") continue;
         std::ifstream in(e.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find(R"("prefab": "PauseMenuUI")") == std::string::npos) continue;
+        const bool pauses = text.find(R"("prefab": "PauseMenu")") != std::string::npos;
+        const bool prefab = text.find(R"("prefab": "PauseMenuUI")") != std::string::npos;
         const std::string name = e.path().stem().string();
         SCOPED_TRACE(name);
+        EXPECT_TRUE(prefab || !pauses)
+            << "a level that pauses shows the PauseMenuUI prefab, not a copy of its own";
+        if (!prefab) continue;
         ++levels;
         testing_support::World world{
-            testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+            testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
         ASSERT_TRUE(world.load(name));
         world.frames(2);
         engine::GameObject* master = world.scene().findByFileId("masterVolume");
@@ -369,7 +373,7 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         }
         EXPECT_EQ(world.errors(), 0);
     }
-    EXPECT_GT(levels, 20) << "the levels with a pause menu";
+    EXPECT_GE(levels, 28) << "the levels with a pause menu";
 }
 
 }  // namespace
