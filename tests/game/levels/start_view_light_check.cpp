@@ -1,11 +1,12 @@
 // Light to see by: every level's start view, rendered offscreen as the player sees it a few seconds in
 // (the scene alone: no captions, menus or touch controls, which are drawn over any light), must be
 // bright enough on average, and the way ahead must hold something lit to walk toward (a lamp, a lit
-// door, a sign). The floors are the README's (How to test and measure); `WF_TEST_IMAGES=DIR` also saves each
-// view as DIR/SCENE.png.
+// door, a sign). The floors are the README's (How to test and measure); `WF_TEST_IMAGES=DIR` also
+// saves each view as DIR/SCENE.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
