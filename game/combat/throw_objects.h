@@ -68,6 +68,7 @@ public:
 
 protected:
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.held(), "action.hold"}; }
 };
 
 }  // namespace game

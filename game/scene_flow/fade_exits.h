@@ -80,6 +80,7 @@ protected:
     /// Declares the fields of a member with this row, in the family's order.
     static void describeRow(engine::Describe& d, const FadeExitRow& row);
     bool* zoneFlag() override { return row_.zone ? &Door : nullptr; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{row_.input, "action.go"}; }
 
 private:
     engine::Ref<engine::Animation> anim_Foo;

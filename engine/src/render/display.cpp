@@ -216,8 +216,10 @@ struct Display::Impl final : detail::FrameDrawer {
     ~Impl() override {
         SDL_DelEventWatch(&Impl::watchAppEvents, this);
         if (eng)
-            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
+            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this) {
                 sys->setDrawer(nullptr);
+                sys->useControls(nullptr);
+            }
         if (context) {
             renderer.reset();  // GL objects go while the context is current
             gpu.release();
@@ -582,7 +584,10 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
-    if (renderSystem) renderSystem->setDrawer(impl.get());
+    if (renderSystem) {
+        renderSystem->setDrawer(impl.get());
+        renderSystem->useControls(&impl->controls);  // scripted touches land on the window's controls
+    }
     SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }

@@ -17,7 +17,7 @@ std::string labelOf(const std::string& name) {
         {"PlayPause", "II"}, {"left", "<"},         {"right", ">"},
         {"X", "X"},          {"key:E", "Use"},      {"key:Space", "Go on"},
         {"key:F", "Close"},  {"key:Escape", "Esc"}, {"watch", "Watch"},
-        {"exit", "Skip"}};
+        {"exit", "Skip"},    {"action", "Use"}};
     for (auto& [n, l] : labels)
         if (name == n) return l;
     return name;
@@ -84,7 +84,11 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
             b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
         }
         for (const Button& o : old)
-            if (o.name == b.name) b.finger = o.finger;
+            if (o.name == b.name) {
+                b.finger = o.finger;
+                b.bound = o.bound;
+                b.label = o.label;
+            }
         buttons_.push_back(std::move(b));
     }
 }
@@ -138,7 +142,10 @@ bool TouchControls::pointerUp(int finger) {
 }
 
 void TouchControls::releaseAll(Input& in) {
-    for (Button& b : buttons_) b.finger = -1;
+    for (Button& b : buttons_) {
+        b.finger = -1;
+        b.bound.reset();
+    }
     stickFinger_ = padFinger_ = -1;
     knob_ = padDrag_ = Vec2(0);
     for (auto& [name, held] : sentButtons_)
@@ -184,20 +191,45 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         if (it->second != held) in.setKey(k, held);
         it->second = held;
     };
-    for (const Button& b : buttons_) {
-        if (b.key)
-            sendKey(*b.key, b.finger >= 0);
+    // What every button holds this frame; the action button holds what it was bound to.
+    std::vector<std::pair<std::string, bool>> wantButtons;
+    std::vector<std::pair<Key, bool>> wantKeys;
+    auto want = [](auto& list, const auto& target, bool held) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.first == target; });
+        if (it == list.end())
+            list.emplace_back(target, held);
         else
-            sendButton(b.name, b.finger >= 0);
+            it->second = it->second || held;
+    };
+    const ActionBinding* offer = in.actionOffers().current();
+    for (Button& b : buttons_) {
+        if (b.isAction()) {
+            if (b.finger >= 0 && !b.bound)
+                b.bound = offer ? *offer : ActionBinding{"E", Key::Unknown, false, ""};
+            if (b.finger < 0) b.bound.reset();
+            const ActionBinding* shown = b.bound ? &*b.bound : offer;
+            b.label = shown && !shown->label.empty() ? shown->label : labelOf(b.name);
+            if (!b.bound) continue;
+            if (b.bound->key != Key::Unknown)
+                want(wantKeys, b.bound->key, true);
+            else
+                want(wantButtons, b.bound->button, true);
+        } else if (b.key) {
+            want(wantKeys, *b.key, b.finger >= 0);
+        } else {
+            want(wantButtons, b.name, b.finger >= 0);
+        }
     }
-    // Buttons that left the layout (another scene) let go.
+    for (const auto& [name, held] : wantButtons) sendButton(name, held);
+    for (const auto& [key, held] : wantKeys) sendKey(key, held);
+    // What no button holds any more (it left the layout, or the action button lifted) lets go.
     for (auto& [name, held] : sentButtons_)
-        if (held && std::none_of(buttons_.begin(), buttons_.end(),
-                                 [&name = name](const Button& b) { return b.name == name; }))
+        if (held && std::none_of(wantButtons.begin(), wantButtons.end(),
+                                 [&name = name](const auto& w) { return w.first == name; }))
             sendButton(name, false);
     for (auto& [key, held] : sentKeys_)
-        if (held && std::none_of(buttons_.begin(), buttons_.end(),
-                                 [&key = key](const Button& b) { return b.key == key; }))
+        if (held && std::none_of(wantKeys.begin(), wantKeys.end(),
+                                 [&key = key](const auto& w) { return w.first == key; }))
             sendKey(key, false);
 }
 
