@@ -97,7 +97,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         if (cmd.verb == "axis" && !parseNumber(cmd.args[1], tmp)) return fail("axis value is not a number");
         if ((cmd.verb == "touchpad" || cmd.verb == "swipe" || cmd.verb == "stick") &&
             (!parseNumber(cmd.args[0], tmp) || !parseNumber(cmd.args[1], tmp)))
-            return fail("'" + cmd.verb + "' takes two numbers");
+            return fail(cmd.verb == "touchpad" ? "touchpad drag is not two numbers"
+                                               : "'" + cmd.verb + "' takes two numbers");
         if (cmd.verb == "mouse" && (!parseNumber(cmd.args[0], tmp) || tmp < 0 || tmp > 2 || tmp != int(tmp)))
             return fail("mouse button must be 0, 1 or 2");
         if (cmd.verb == "teleport")

@@ -50,6 +50,14 @@ std::optional<Vec2> RenderSystem::controlCentre(std::string_view name) {
     return std::nullopt;
 }
 
+std::string RenderSystem::controlLabel(std::string_view name) {
+    relayout();
+    controls_->updateLabels(engine_.input());  // the action button's follows the offers
+    for (const auto& b : controls_->buttons())
+        if (b.name == name) return b.label;
+    return "";
+}
+
 float RenderSystem::stickRadius() {
     relayout();
     return controls_->hasStick() ? controls_->stickRadius() : 0.f;

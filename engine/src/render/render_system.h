@@ -45,6 +45,7 @@ public:
     TouchControls& controls() { return *controls_; }
 
     std::optional<Vec2> controlCentre(std::string_view name) override;
+    std::string controlLabel(std::string_view name) override;
     float stickRadius() override;
     std::optional<Vec2> padPoint() override;
     float lookPerPixel() override;

@@ -156,6 +156,15 @@ void TouchControls::releaseAll(Input& in) {
     sentKeys_.clear();
 }
 
+void TouchControls::updateLabels(const Input& in) {
+    const ActionBinding* offer = in.actionOffers().current();
+    for (Button& b : buttons_)
+        if (b.isAction()) {
+            const ActionBinding* shown = b.bound ? &*b.bound : offer;
+            b.label = shown && !shown->label.empty() ? shown->label : labelOf(b.name);
+        }
+}
+
 void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
     Vec2 stick(0);
     if (hasStick_ && stickRadius_ > 0) {
@@ -207,8 +216,6 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
             if (b.finger >= 0 && !b.bound)
                 b.bound = offer ? *offer : ActionBinding{"E", Key::Unknown, false, ""};
             if (b.finger < 0) b.bound.reset();
-            const ActionBinding* shown = b.bound ? &*b.bound : offer;
-            b.label = shown && !shown->label.empty() ? shown->label : labelOf(b.name);
             if (!b.bound) continue;
             if (b.bound->key != Key::Unknown)
                 want(wantKeys, b.bound->key, true);
@@ -220,6 +227,7 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
             want(wantButtons, b.name, b.finger >= 0);
         }
     }
+    updateLabels(in);
     for (const auto& [name, held] : wantButtons) sendButton(name, held);
     for (const auto& [key, held] : wantKeys) sendKey(key, held);
     // What no button holds any more (it left the layout, or the action button lifted) lets go.

@@ -65,6 +65,9 @@ public:
     /// shows the label of the newest offer.
     void apply(Input& in, Vec2 keyAxes, int screenHeight);
 
+    /// Sets the action button's label: what it is bound to while held, else the newest offer's.
+    void updateLabels(const Input& in);
+
     // For drawing.
     bool hasStick() const { return hasStick_; }
     Vec2 stickCentre() const { return stickCentre_; }

@@ -4,6 +4,7 @@
 // as a phone's touches reach the controls, so a scripted run can be played by touch alone.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -17,6 +18,9 @@ public:
     /// The centre of the control `name` the scene shows now ("stick", "action", "Jump"...), in pixels
     /// from the top-left corner; nullopt when it is not shown.
     virtual std::optional<Vec2> controlCentre(std::string_view name) = 0;
+    /// What the control `name` shows now ("Go down" on the action button in a stairwell); "" when the
+    /// scene does not show it.
+    virtual std::string controlLabel(std::string_view name) = 0;
     /// The stick's radius in pixels (0 when the scene shows no stick).
     virtual float stickRadius() = 0;
     /// A point of the look pad that no control and no UI element covers; nullopt without a pad.

@@ -1,0 +1,81 @@
+// Three levels played as on a phone: the input scripts put fingers on the on-screen stick, the look pad
+// and the one action button only (`touchonly`: any other verb is refused with an error line, which fails
+// the run), and each reaches its exit, also where the exit reads the hardware key E.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/assets/assets.h"
+#include "engine/input/input_script.h"
+#include "levels_fixture.h"
+
+namespace {
+
+using levels_fixture::Lines;
+
+struct TouchRun {
+    const char* scene;
+    const char* input;
+    double seconds;
+    Lines loaded;
+    /// What the exit reads, as the trace shows its taking.
+    const char* exitEvent;
+};
+
+const TouchRun kTouchRuns[] = {
+    {"Main",
+     "Main_Touch.input",
+     59,
+     {"Main", "Floor4_New"},
+     R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_34")"},
+    {"Floor4_New",
+     "Floor4_New_Touch.input",
+     28,
+     {"Floor4_New", "Floor3"},
+     R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_23")"},
+    {"Past3_After2",
+     "Past3_After2_Touch.input",
+     26,
+     {"Past3_After2", "Past3_After3"},
+     R"("ev":"clip.play","object":"Player","clip":"twirl")"},
+};
+
+TEST(TouchOnly, ThreeLevelsReachTheirExitsByFingersOnTheScreen) {
+    const std::set<std::string> touchVerbs = {"touchonly", "tap",    "touchhold", "touchrelease", "stick",
+                                              "swipe",     "walkto", "lookat",    "wait",         "quit"};
+    for (const TouchRun& r : kTouchRuns) {
+        SCOPED_TRACE(r.input);
+        std::string err;
+        const auto script = engine::InputScript::load(levels_fixture::scenesDir() + "/" + r.input, &err);
+        ASSERT_TRUE(script) << err;
+        ASSERT_FALSE(script->commands().empty());
+        EXPECT_EQ(script->commands().front().verb, "touchonly") << "the script plays by touch from its start";
+        for (const auto& c : script->commands())
+            EXPECT_EQ(touchVerbs.count(c.verb), 1u)
+                << "line " << c.line << ": '" << c.verb << "' is not a touch";
+
+        const Lines trace = levels_fixture::playScript(r.scene, r.input, r.seconds);
+        EXPECT_EQ(levels_fixture::loadedScenes(trace), r.loaded);
+        levels_fixture::expectInOrder(trace, {R"("ev":"input","verb":"touchonly")", r.exitEvent});
+    }
+}
+
+TEST(TouchOnly, AScriptThatPlaysByTouchRefusesKeysAndVirtualInputs) {
+    testing_support::World world;
+    world.emptyScene();
+    std::string err;
+    auto script = engine::InputScript::parse(
+        "0 touchonly\n0 key e\n0 press E\n0 axis Vertical 1\n0 touchpad 3 0\n", &err);
+    ASSERT_TRUE(script) << err;
+    script->apply(world.engine(), 0);
+    world.frames(1);
+    EXPECT_FALSE(world.input().getKeyDown(engine::Key::E));
+    EXPECT_FALSE(world.input().getButtonDown("E"));
+    EXPECT_EQ(world.input().getAxis("Vertical"), 0.f);
+    EXPECT_EQ(world.input().getTouchpad("Touchpad"), engine::Vec2(0));
+    EXPECT_EQ(world.errors(), 4) << "one error line per refused verb";
+}
+
+}  // namespace
