@@ -9,6 +9,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/input/input_script.h"
+#include "engine/ui/components.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -76,6 +77,34 @@ TEST(TouchOnly, AScriptThatPlaysByTouchRefusesKeysAndVirtualInputs) {
     EXPECT_EQ(world.input().getAxis("Vertical"), 0.f);
     EXPECT_EQ(world.input().getTouchpad("Touchpad"), engine::Vec2(0));
     EXPECT_EQ(world.errors(), 4) << "one error line per refused verb";
+}
+
+}  // namespace
+
+namespace {
+
+// The captions name the control the player has: the keys on the desktop, the on-screen controls by touch.
+struct Captions : levels_fixture::LevelWorld {};
+
+TEST_F(Captions, NameTheKeysOnTheDesktopAndTheOnScreenControlsByTouch) {
+    struct Row {
+        const char* controls;
+        const char* stairs;
+        const char* back;
+    };
+    const Row rows[] = {
+        {"desktop", "The service stairs go down into the dark. Press E to go down.",
+         "The stairwell you came down. E: leave the hospital for the title."},
+        {"touch", "The service stairs go down into the dark. Press the action button to go down.",
+         "The stairwell you came down. The action button: leave the hospital for the title."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.controls);
+        world.runtime().files().setControls(r.controls);
+        start("Floor4_New");
+        EXPECT_EQ(byId("stairsHint")->getComponent<engine::ui::Text>()->text, r.stairs);
+        EXPECT_EQ(byId("backHint")->getComponent<engine::ui::Text>()->text, r.back);
+    }
 }
 
 }  // namespace
