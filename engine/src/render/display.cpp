@@ -233,11 +233,7 @@ struct Display::Impl final : detail::FrameDrawer {
 
     // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
     // repaint, then the retained UI.
-    detail::Under under(Vec2 p) {
-        if (auto* gui = engine().service<ui::Gui>(); gui && gui->covers(p)) return detail::Under::Gui;
-        auto* ui = engine().service<ui::Ui>();
-        return ui && ui->hitTest(p) != nullptr ? detail::Under::Ui : detail::Under::Nothing;
-    }
+    detail::Under under(Vec2 p) { return detail::underPoint(engine(), p); }
 
     int freeFingerId() const {
         for (int id = 0;; ++id)
@@ -285,7 +281,9 @@ struct Display::Impl final : detail::FrameDrawer {
         }
         for (const auto& b : controls.buttons()) {
             circle(b.centre, b.radius, b.finger >= 0 ? down : ring);
-            const float size = b.label.size() > 4 ? b.radius * 0.42f : b.radius * 0.6f;
+            // A longer label ("Go through") gets a smaller size so it stays inside its button.
+            const float len = static_cast<float>(std::max<std::size_t>(b.label.size(), 1));
+            const float size = std::min(b.radius * 0.6f, b.radius * 3.4f / len);
             renderer->text({b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},
                            {ui::TextRun{b.label, size}}, ui::TextAlign::MiddleCenter, label);
         }

@@ -8,8 +8,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/render/components.h"
-#include "engine/ui/gui.h"
-#include "engine/ui/ui.h"
 #include "render_system.h"
 
 namespace engine::render {
@@ -62,15 +60,6 @@ float RenderSystem::stickRadius() {
     relayout();
     return controls_->hasStick() ? controls_->stickRadius() : 0.f;
 }
-
-namespace {
-// What besides the touch controls lies under `p`: as the window asks it.
-Under underPoint(Engine& e, Vec2 p) {
-    if (auto* gui = e.service<ui::Gui>(); gui && gui->covers(p)) return Under::Gui;
-    auto* u = e.service<ui::Ui>();
-    return u && u->hitTest(p) != nullptr ? Under::Ui : Under::Nothing;
-}
-}  // namespace
 
 std::optional<Vec2> RenderSystem::padPoint() {
     relayout();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
 
 namespace engine::render::detail {
 namespace {
@@ -32,6 +35,12 @@ bool inPageRow(const std::string& n) {
 
 }  // namespace
 
+Under underPoint(Engine& e, Vec2 p) {
+    if (auto* gui = e.service<ui::Gui>(); gui && gui->covers(p)) return Under::Gui;
+    auto* u = e.service<ui::Ui>();
+    return u && u->hitTest(p) != nullptr ? Under::Ui : Under::Nothing;
+}
+
 float lookPerPixel(int screenHeight) {
     return 8.5f / static_cast<float>(std::max(screenHeight, 1));
 }
@@ -53,7 +62,10 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
     // The action cluster grows from the bottom-right corner, leftwards and upwards.
     static const Vec2 slots[] = {{0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, -2},
                                  {-2, 0}, {-1, -2}, {-2, -1}, {-2, -2}};
-    int action = 0, top = 0, page = 0;
+    // The action button takes the corner, under the thumb; the others follow it.
+    const bool hasAction =
+        std::find(names.begin(), names.end(), TouchControls::kActionControl) != names.end();
+    int action = hasAction ? 1 : 0, top = 0, page = 0;
     const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
     for (const std::string& n : names) {
         if (n == "stick" || n == "touchpad" || n.empty()) continue;
@@ -79,7 +91,7 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
             b.centre = Vec2(x0 + static_cast<float>(page++) * b.radius * 2.8f, m + b.radius);
         } else {
             b.radius = r;
-            const int s = action++;
+            const int s = n == TouchControls::kActionControl ? 0 : action++;
             const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 9), -3.f);
             b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
         }

@@ -15,6 +15,10 @@
 #include "engine/input/input.h"
 #include "engine/ui/draw_list.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::render::detail {
 
 /// Look-pad value per pixel of drag: a drag across the screen's height turns the view about 100°.
@@ -28,6 +32,9 @@ enum class Under : std::uint8_t {
     /// A button or window of the immediate-mode GUI: the stick and the look pad leave it to the GUI.
     Gui,
 };
+
+/// What lies under `p` in `e`'s GUI (its buttons and windows of the last repaint), then its retained UI.
+Under underPoint(Engine& e, Vec2 p);
 
 class TouchControls {
 public:
