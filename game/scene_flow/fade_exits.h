@@ -70,6 +70,8 @@ public:
 
     void start() override;
     void update() override;
+    /// A continue screen, shown, is what the action button does: its Space.
+    void onEnable() override;
 
     const FadeExitRow& row() const { return row_; }
     /// The fade panel's animation, as found at start.

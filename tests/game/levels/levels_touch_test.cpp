@@ -9,6 +9,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/input/input_script.h"
+#include "engine/input/touch_screen.h"
 #include "engine/ui/components.h"
 #include "levels_fixture.h"
 
@@ -105,6 +106,47 @@ TEST_F(Captions, NameTheKeysOnTheDesktopAndTheOnScreenControlsByTouch) {
         EXPECT_EQ(byId("stairsHint")->getComponent<engine::ui::Text>()->text, r.stairs);
         EXPECT_EQ(byId("backHint")->getComponent<engine::ui::Text>()->text, r.back);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In the second dream's zones the one action button says what it does and sends what each reads: the
+// mirror door's key E, the crack's "EE", the wake spot's screen Space; outside them the fan's "E".
+struct ActionInTheDream : levels_fixture::LevelWorld {};
+
+TEST_F(ActionInTheDream, TheLabelFollowsTheZoneThePlayerStandsIn) {
+    start("Past3_After2");
+    auto* screen = world.engine().service<engine::TouchScreen>();
+    ASSERT_NE(screen, nullptr);
+    struct Row {
+        const char* where;
+        engine::Vec3 at;
+        const char* label;
+    };
+    const Row rows[] = {
+        {"the start, outside the zones", {0, 1, 8}, "Strike"},
+        {"the crack in the west wall (EE)", {-8, 1, 3}, "Go through"},
+        {"the wake spot (its screen's Space)", {7.5f, 1, 3}, "Go on"},
+        {"the way back to the title", {0, 1, 1.5f}, "Leave"},
+    };
+    for (const Row& r : rows) {
+        teleport(r.at);
+        EXPECT_EQ(screen->controlLabel("action"), r.label) << r.where;
+    }
+    // On the wake spot the button sends Space: the screen's fade starts.
+    teleport({7.5f, 1, 3});
+    screen->fingerDown(300, *screen->controlCentre("action"));
+    world.frames(1);
+    screen->fingerUp(300);
+    world.frames(2);
+    EXPECT_FALSE(world.events("clip.play").empty());
+    bool faded = false;
+    for (const std::string& l : world.events("clip.play"))
+        faded = faded || l.find("FadeOut_Dbasement") != std::string::npos;
+    EXPECT_TRUE(faded) << "the wake screen's Space, sent by the action button";
+    EXPECT_EQ(world.errors(), 0);
 }
 
 }  // namespace
