@@ -34,9 +34,20 @@ void RenderSystem::relayout() {
         controls_->layout(shownControls(*s), engine_.screenWidth(), engine_.screenHeight());
 }
 
+// The controls' state into the input layer. While no finger holds the stick the axes keep what another
+// source set (a script's `axis` line); the stick's own push is let go once, when its finger lifts.
+void RenderSystem::write() {
+    Input& in = engine_.input();
+    const bool held = controls_->stickHeld();
+    const Vec2 others =
+        held || stickHeldLast_ ? Vec2(0) : Vec2(in.getAxis("Horizontal"), in.getAxis("Vertical"));
+    stickHeldLast_ = held;
+    controls_->apply(in, others, engine_.screenHeight());
+}
+
 void RenderSystem::refresh() {
     relayout();
-    controls_->apply(engine_.input(), Vec2(0), engine_.screenHeight());
+    write();
 }
 
 std::optional<Vec2> RenderSystem::controlCentre(std::string_view name) {
@@ -86,18 +97,18 @@ void RenderSystem::fingerDown(int finger, Vec2 p) {
     relayout();
     fingers_.push_back(finger);
     controls_->pointerDown(finger, p, underPoint(engine_, p));
-    controls_->apply(engine_.input(), Vec2(0), engine_.screenHeight());
+    write();
 }
 
 void RenderSystem::fingerMove(int finger, Vec2 p) {
     controls_->pointerMove(finger, p);
-    controls_->apply(engine_.input(), Vec2(0), engine_.screenHeight());
+    write();
 }
 
 void RenderSystem::fingerUp(int finger) {
     std::erase(fingers_, finger);
     controls_->pointerUp(finger);
-    controls_->apply(engine_.input(), Vec2(0), engine_.screenHeight());
+    write();
 }
 
 void RenderSystem::animate(float dt, float) {

@@ -56,6 +56,8 @@ public:
 
 private:
     void relayout();
+    void write();
+    bool stickHeldLast_ = false;
     TouchControls own_;
     TouchControls* controls_ = &own_;
     /// The scripted fingers that are down (a second down of one is a move).

@@ -81,6 +81,8 @@ public:
 
     // For drawing.
     bool hasStick() const { return hasStick_; }
+    /// A finger holds the stick.
+    bool stickHeld() const { return stickFinger_ >= 0; }
     Vec2 stickCentre() const { return stickCentre_; }
     float stickRadius() const { return stickRadius_; }
     /// The knob's offset from the centre, in pixels.

@@ -150,3 +150,30 @@ TEST_F(ActionInTheDream, TheLabelFollowsTheZoneThePlayerStandsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TouchVerbs : levels_fixture::LevelWorld {};
+
+// A script that taps a button keeps the axes its `axis` lines set; the stick's push goes when it lifts.
+TEST_F(TouchVerbs, LeaveTheAxesOfOtherLinesAloneUntilTheStickIsHeld) {
+    start("Floor4_New");
+    std::string err;
+    auto script =
+        engine::InputScript::parse("0 axis Vertical 0.5\n0 tap Jump\n0.1 stick 0 1\n0.2 stick 0 0\n", &err);
+    ASSERT_TRUE(script) << err;
+    struct Step {
+        double at;
+        float vertical;
+    };
+    for (const Step s : {Step{0.05, 0.5f}, Step{0.15, 1.f}, Step{0.25, 0.f}}) {
+        for (double t = 0; t <= s.at; t += 1.0 / 60) {
+            script->apply(world.engine(), t);
+            world.frames(1);
+        }
+        EXPECT_FLOAT_EQ(world.input().getAxis("Vertical"), s.vertical) << "at " << s.at;
+    }
+    EXPECT_EQ(world.errors(), 0);
+}
+
+}  // namespace
