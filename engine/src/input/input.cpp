@@ -116,12 +116,6 @@ void ActionOffers::withdraw(const void* owner) {
     std::erase_if(offers_, [&](auto& o) { return o.first == owner; });
 }
 
-std::vector<ActionBinding> ActionOffers::all() const {
-    std::vector<ActionBinding> out;
-    for (const auto& [owner, b] : offers_) out.push_back(b);
-    return out;
-}
-
 void Input::clear() {
     for (auto& [name, raw] : rawButtons_) setRaw(raw, false);
     for (auto& r : rawKeys_) setRaw(r, false);

@@ -41,8 +41,6 @@ public:
     void clear() { offers_.clear(); }
     /// The newest offer, or nullptr.
     const ActionBinding* current() const { return offers_.empty() ? nullptr : &offers_.back().second; }
-    /// Every offer, oldest first.
-    std::vector<ActionBinding> all() const;
 
 private:
     std::vector<std::pair<const void*, ActionBinding>> offers_;
