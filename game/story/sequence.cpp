@@ -80,6 +80,7 @@ void HoldToSkip::update() {
             if ((target = dynamic_cast<Skippable*>(c.get()))) break;
     const bool offered = !done_ && target && target->skipOffered();
     setActiveIfSet(hint, offered);
+    setOffered(offered);
     if (!offered) return;
     const engine::Input& in = input();
     if (!inputs::E.held().fired(in) && !inputs::KeyE.held().fired(in)) {
@@ -90,7 +91,19 @@ void HoldToSkip::update() {
     if (held_ < kHoldSeconds) return;
     done_ = true;
     setActiveIfSet(hint, false);
+    setOffered(false);
     target->skip();
+}
+
+void HoldToSkip::onDisable() {
+    setOffered(false);
+}
+
+void HoldToSkip::setOffered(bool on) {
+    if (on == offering_) return;
+    offering_ = on;
+    offerAction(*this,
+                on ? std::optional<ZoneAction>(ZoneAction{inputs::E.held(), "action.skip"}) : std::nullopt);
 }
 
 void HoldToSkip::describe(engine::Describe& d) {

@@ -76,8 +76,8 @@ public:
 };
 
 /// Skips a sequence while the player holds the action button ("E", or the key E) for kHoldSeconds of
-/// game time; `hint` (a caption, with the on-screen button to hold) shows while the skip is offered.
-/// A pause stops the count, letting go starts it again.
+/// game time; `hint` (a caption, with the on-screen action button) shows while the skip is offered, and
+/// the action button offers it as "Skip". A pause stops the count, letting go starts it again.
 class HoldToSkip final : public engine::Behaviour {
 public:
     static constexpr float kHoldSeconds = 1.0f;
@@ -86,11 +86,14 @@ public:
     engine::Ref<engine::GameObject> hint;
 
     void update() override;
+    void onDisable() override;
     static void describe(engine::Describe& d);
 
 private:
+    void setOffered(bool on);
     float held_ = 0;
     bool done_ = false;
+    bool offering_ = false;
 };
 
 /// The select menu of a sequence whose panel "E" toggles inside its zone. The four tests run in this
@@ -118,6 +121,10 @@ struct SelectMenu {
 template <class T>
 void runSelectMenu(T& self, const SelectMenu<T>& m) {
     const engine::Input& in = self.input();
+    // Inside the zone, until the sequence is watched, the action button opens and closes the menu.
+    offerAction(self, self.*(m.zone) && !(self.*(m.watch))
+                          ? std::optional(ZoneAction{inputs::E.pressed(), "action.listen"})
+                          : std::nullopt);
     if (inputs::E.pressed().fired(in) && self.*(m.zone)) {
         self.*(m.toggle) = !(self.*(m.toggle));
         setActiveIfSet(self.*(m.select), self.*(m.toggle));

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/input/touch_screen.h"
 #include "engine/ui/components.h"
 #include "game/story/sequence.h"
 #include "levels_fixture.h"
@@ -119,6 +120,32 @@ TEST(Opening, HoldingTheActionButtonSkipsTheWakingToTheStateWatchingItEndsIn) {
     EXPECT_EQ(got.camera, end.camera);
     EXPECT_EQ(skipped.errors(), 0);
     EXPECT_EQ(watched.errors(), 0);
+}
+
+// By touch: the one action button is shown during the waking and says "Skip"; a finger held on it skips.
+TEST(Opening, TheActionButtonSaysSkipAndAFingerHeldOnItSkipsTheWaking) {
+    World w = mainWorld();
+    ASSERT_TRUE(w.load("Main"));
+    auto* touch = w.engine().service<engine::TouchScreen>();
+    ASSERT_NE(touch, nullptr);
+    w.seconds(2.0);
+    touch->refresh();
+    EXPECT_EQ(touch->controlLabel("action"), "Skip");
+    const auto at = touch->controlCentre("action");
+    ASSERT_TRUE(at);
+    touch->fingerDown(100, *at);
+    const double from = w.time();
+    while (!w.scene().findByFileId("cam")->activeSelf() && w.time() < from + 3) {
+        touch->refresh();
+        w.frames(1);
+    }
+    touch->fingerUp(100);
+    touch->refresh();
+    w.frames(1);
+    EXPECT_NEAR(w.time() - from, game::HoldToSkip::kHoldSeconds, 0.1) << "play resumes after the hold";
+    touch->refresh();
+    EXPECT_NE(touch->controlLabel("action"), "Skip") << "the skip is no longer offered";
+    EXPECT_EQ(w.errors(), 0);
 }
 
 }  // namespace
