@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine::render::detail {
 
@@ -38,8 +39,14 @@ public:
         int finger = -1;  // the pointer holding it, -1 when up
     };
 
-    /// Lays out `names` for a screen of w × h pixels (kept when nothing changed).
+    /// Lays out `names` inside the safe area of `screen` (kept when nothing changed): every control at
+    /// least kMinControlMm across and kControlGapMm from the next at the screen's density.
+    void layout(const std::vector<std::string>& names, const ui::ScreenMetrics& screen);
+    /// The same for a whole screen of w × h pixels at 160 dpi.
     void layout(const std::vector<std::string>& names, int w, int h);
+    /// The squares the controls are drawn in (the stick's base, then the buttons), which texts keep
+    /// clear of; the look pad is the free screen and is not one of them.
+    std::vector<ui::Rect> rects() const;
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
 
     /// A finger (or the mouse) went down at `p`. True when a control took it, so the UI must not see
@@ -68,7 +75,8 @@ public:
 
 private:
     std::vector<std::string> names_;
-    int w_ = 0, h_ = 0;
+    ui::ScreenMetrics screen_;
+    bool laidOut_ = false;
     bool hasStick_ = false, hasPad_ = false;
     Vec2 stickCentre_{0};
     float stickRadius_ = 0;

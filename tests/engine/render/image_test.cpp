@@ -374,9 +374,10 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     const Image none = frame();
     world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
     const Image shown = frame();
-    // The stick sits in the lower-left corner, the action buttons in the lower-right.
+    // The stick sits in the lower-left corner, the action buttons in the lower-right (9 mm across at
+    // 160 dpi: large on this small screen).
     EXPECT_GT(meanLuma(shown, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f);
-    EXPECT_GT(meanLuma(shown, kW - 30, kH - 30, 16, 16), meanLuma(none, kW - 30, kH - 30, 16, 16) + 0.05f);
+    EXPECT_GT(meanLuma(shown, kW - 52, kH - 52, 16, 16), meanLuma(none, kW - 52, kH - 52, 16, 16) + 0.05f);
     // A cutscene switches the player off: the controls go with it.
     world->scene().find("Player")->setActive(false);
     const Image cutscene = frame();

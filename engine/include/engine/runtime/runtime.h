@@ -97,6 +97,8 @@ struct HeadlessOptions {
     std::optional<double> seconds;
     /// Run length in frames; wins over `seconds`.
     std::optional<long> frames;
+    /// Called after every frame (tests watch the game through it); empty: nothing.
+    std::function<void(Engine&)> afterFrame;
 };
 /// Runs frames of 1/60 s until the seconds or frames run out, the input script quits or the game quits.
 /// Returns the process exit code (0 ok, 2 bad input or scene).
