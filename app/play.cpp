@@ -21,6 +21,7 @@ struct PlayArgs {
     bool stats = false;
     float dpi = 0;
     std::string safeArea;
+    std::string input;
 };
 }  // namespace
 
@@ -43,6 +44,8 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->add_option("--input", args->input,
+                     "Input script played over the window's input (TIME VERB ARGS per line)");
     play->add_option("--dpi", args->dpi,
                      "Screen density the layout assumes (default: the display's, else 160)");
     play->add_option("--safe-area", args->safeArea,
@@ -73,6 +76,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         po.screenshot = args->screenshot;
         po.screenshotAt = args->at;
         po.stats = args->stats;
+        po.inputPath = args->input;
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
         o.dataPack = common.dataPack;

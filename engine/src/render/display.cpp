@@ -316,7 +316,10 @@ struct Display::Impl final : detail::FrameDrawer {
         SDL_GetWindowPosition(window, &win.x, &win.y);
         SDL_GetWindowSize(window, &win.w, &win.h);
         SDL_Rect in;
-        if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
+        // The offscreen driver's display is no screen: only bounds a test gives it by the hint count.
+        const char* hint = SDL_GetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS);
+        const bool bounded = !offscreen || (hint && *hint);
+        if (bounded && SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
             SDL_IntersectRect(&usable, &win, &in)) {
             const float sx = float(w) / float(win.w), sy = float(h) / float(win.h);
             a.x = int(std::lround(float(in.x - win.x) * sx));

@@ -197,10 +197,14 @@ std::pair<float, float> freeBand(const Rect& r, const std::vector<Rect>& control
 
 }  // namespace
 
-void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& controls,
+void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& shownControls,
                   const ScreenMetrics& screen) {
     std::vector<const TextPlacement*> placed;
     const float gap = std::max(2.f, screen.mm(1.f));
+    // Texts keep a millimetre from the controls, so a plate never touches a button.
+    std::vector<Rect> controls;
+    controls.reserve(shownControls.size());
+    for (const Rect& c : shownControls) controls.push_back(padded(c, Vec2(gap)));
     const float middle = screen.safe.y + screen.safe.h * 0.5f;
     for (TextPlacement& t : texts) {
         const float px = largestPx(t.runs);
