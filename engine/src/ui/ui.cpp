@@ -346,7 +346,10 @@ Ui::Layout Ui::layout(DrawList* draws) const {
             captionScale(), &covers);
     // A text under an opaque panel drawn after it (a loading screen) is not shown: it takes no place.
     std::erase_if(pending, [&](const PendingText& p) {
-        const Rect& f = p.place.frame;
+        // The part of its rectangle on screen.
+        const Rect& r = p.place.frame;
+        const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        const Rect f{x0, y0, std::min(r.x + r.w, m.w) - x0, std::min(r.y + r.h, m.h) - y0};
         const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
             return c.order > p.order && c.rect.x <= f.x && c.rect.y <= f.y &&
                    c.rect.x + c.rect.w >= f.x + f.w && c.rect.y + c.rect.h >= f.y + f.h;
