@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
 
@@ -99,15 +100,16 @@ inline std::vector<std::string> faultsOnEveryShape(engine::Engine& e) {
 }
 
 /// The shown texts and what they say: the set whose every change is checked during play.
-inline std::vector<std::pair<const engine::GameObject*, std::string>> shownTexts(const engine::Engine& e) {
-    std::vector<std::pair<const engine::GameObject*, std::string>> out;
-    const auto* ui = e.service<engine::ui::Ui>();
-    if (!ui) return out;
-    for (const auto& el : ui->elements()) {
-        const auto* t = el.object->getComponent<engine::ui::Text>();
-        if (t && t->enabled() && !t->text.empty() && t->color().a > 0.01f)
-            out.emplace_back(el.object, t->text);
-    }
+using ShownSet = std::vector<std::pair<const engine::GameObject*, std::string>>;
+inline bool shown(const engine::ui::Text& t) {
+    return t.enabled() && !t.text.empty() && t.color().a > 0.01f && t.gameObject().activeInHierarchy() &&
+           !t.gameObject().destroyPending();
+}
+inline ShownSet shownTexts(const engine::Engine& e) {
+    ShownSet out;
+    if (const engine::Scene* s = e.activeScene())
+        for (const engine::ui::Text* t : s->findComponents<engine::ui::Text>())
+            if (shown(*t)) out.emplace_back(&t->gameObject(), t->text);
     return out;
 }
 
@@ -123,9 +125,19 @@ public:
         if (scene != scene_) {
             scene_ = scene;
             last_.clear();
+            texts_.clear();
             return;
         }
-        auto now = shownTexts(e);
+        if (!scene) return;
+        // The scene's texts are listed again every half second (a text made during play joins then).
+        if (frame_ % 30 == 0 || texts_.empty()) {
+            texts_.clear();
+            for (engine::ui::Text* t : scene->findComponents<engine::ui::Text>(true)) texts_.emplace_back(t);
+        }
+        ShownSet now;
+        for (const engine::Ref<engine::ui::Text>& r : texts_)
+            if (const engine::ui::Text* t = r.get(); t && shown(*t))
+                now.emplace_back(&t->gameObject(), t->text);
         if (now == last_) return;
         last_ = std::move(now);
         ++checks_;
@@ -143,7 +155,8 @@ private:
     long frame_ = 0;
     int checks_ = 0;
     const engine::Scene* scene_ = nullptr;
-    std::vector<std::pair<const engine::GameObject*, std::string>> last_;
+    ShownSet last_;
+    std::vector<engine::Ref<engine::ui::Text>> texts_;
     std::set<std::string> seen_;
 };
 
