@@ -1,6 +1,6 @@
 #include "world.h"
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -17,11 +17,13 @@ std::string sourceDir() {
 }
 
 TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    fs::path p = fs::temp_directory_path() /
-                 ("wf-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(p);
-    path_ = p.string();
+    // mkdtemp makes a folder no one else has: a folder left behind by an earlier process with the same
+    // pid (one that ended without its destructors) must never hand its files to a new test.
+    std::string pattern =
+        (fs::temp_directory_path() / ("wf-test-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw fs::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+    path_ = pattern;
 }
 TempDir::~TempDir() {
     std::error_code ec;

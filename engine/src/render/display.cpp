@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 #include "gl_renderer.h"
@@ -249,7 +250,10 @@ struct Display::Impl final : detail::FrameDrawer {
         renderer->beginFrame();
         gpu.begin();
         const Prefs* prefs = engine().service<Prefs>();
-        renderer->setPostEffects(!prefs || prefs->getInt(kPostEffectsPref, 1) != 0);
+        const PlayerSettings settings = prefs ? readSettings(*prefs) : PlayerSettings{};
+        renderer->setPostEffects(settings.postEffects);
+        renderer->setGamma(settings.brightness);
+        controls.setMirrored(settings.leftHanded);
         Scene* s = engine().activeScene();
         renderer->drawScene(s, w, h);
         renderer->begin2D(w, h);

@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "render_system.h"
@@ -89,6 +91,8 @@ std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
             [&e, tc = std::make_shared<detail::TouchControls>()](const ui::ScreenMetrics& m) {
                 const Scene* scene = e.activeScene();
                 if (!scene) return std::vector<ui::Rect>{};
+                const Prefs* prefs = e.service<Prefs>();
+                tc->setMirrored(prefs && readSettings(*prefs).leftHanded);
                 tc->layout(shownControls(*scene), m);
                 return tc->rects();
             });

@@ -54,9 +54,10 @@ std::vector<ui::Rect> TouchControls::rects() const {
 
 void TouchControls::layout(const std::vector<std::string>& names, const ui::ScreenMetrics& screen) {
     if (laidOut_ && names == names_ && screen.w == screen_.w && screen.h == screen_.h &&
-        screen.safe == screen_.safe && screen.dpi == screen_.dpi)
+        screen.safe == screen_.safe && screen.dpi == screen_.dpi && mirrored_ == laidMirrored_)
         return;
     laidOut_ = true;
+    laidMirrored_ = mirrored_;
     names_ = names;
     screen_ = screen;
     // Sizes follow the screen's short side, but never below the touchable minimum at its density.
@@ -113,6 +114,13 @@ void TouchControls::layout(const std::vector<std::string>& names, const ui::Scre
         for (const Button& o : old)
             if (o.name == b.name) b.finger = o.finger;
         buttons_.push_back(std::move(b));
+    }
+    if (mirrored_) {
+        // About the safe area's middle, so a cut-out on one side stays clear of the mirrored controls.
+        const float axis = 2 * sa.x + sa.w;
+        stickCentre_.x = axis - stickCentre_.x;
+        pad_.x = fw - pad_.x - pad_.w;
+        for (Button& b : buttons_) b.centre.x = axis - b.centre.x;
     }
 }
 

@@ -48,6 +48,10 @@ public:
     /// clear of; the look pad is the free screen and is not one of them.
     std::vector<ui::Rect> rects() const;
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
+    /// Mirrors the layout left to right (controls for the left hand: the stick on the right, the look pad
+    /// and the buttons on the left); applies at the next layout.
+    void setMirrored(bool m) { mirrored_ = m; }
+    bool mirrored() const { return mirrored_; }
 
     /// A finger (or the mouse) went down at `p`. True when a control took it, so the UI must not see
     /// it. `under`: what else is at the point. The round buttons, drawn over everything, always take
@@ -77,6 +81,7 @@ private:
     std::vector<std::string> names_;
     ui::ScreenMetrics screen_;
     bool laidOut_ = false;
+    bool mirrored_ = false, laidMirrored_ = false;
     bool hasStick_ = false, hasPad_ = false;
     Vec2 stickCentre_{0};
     float stickRadius_ = 0;

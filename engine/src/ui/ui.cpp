@@ -7,7 +7,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/prefs/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rich_text.h"
@@ -195,8 +194,8 @@ struct Walker {
                     const Vec2 mid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
                     for (int i : own)
                         if ((*controls)[std::size_t(i)].rect.contains(mid)) pt.place.label = true;
-                    // Captions scale with the player's setting; no text is drawn below the readable size.
-                    const float want = float(tx->fontSize) * px * (pt.place.label ? 1.f : captionScale);
+                    // Texts scale with the player's caption size; none is drawn below the readable size.
+                    const float want = float(tx->fontSize) * px * captionScale;
                     const float k = std::max(want, minTextPx) / std::max(float(tx->fontSize) * px, 1e-3f);
                     for (TextRun& r : d.runs) r.size *= k;
                     pt.place.runs = d.runs;
@@ -330,12 +329,6 @@ ScreenMetrics Ui::metrics() const {
     return m;
 }
 
-float Ui::captionScale() const {
-    const Prefs* p = engine_.service<Prefs>();
-    const float k = p ? p->getFloat(kCaptionScalePref, 1.f) : 1.f;
-    return std::isfinite(k) ? std::clamp(k, 0.5f, 2.5f) : 1.f;
-}
-
 Ui::Layout Ui::layout(DrawList* draws) const {
     const ScreenMetrics m = metrics();
     std::vector<PendingText> pending;
@@ -343,7 +336,7 @@ Ui::Layout Ui::layout(DrawList* draws) const {
     Fit screen{m.safe, touchRects(m)};
     std::vector<Cover> covers;
     walkAll(engine_, sortedCanvases(), screen, nullptr, draws, &pending, &retained, m.mm(kMinTextMm),
-            captionScale(), &covers);
+            textScale_, &covers);
     // A text under an opaque panel drawn after it (a loading screen) is not shown: it takes no place.
     std::erase_if(pending, [&](const PendingText& p) {
         // The part of its rectangle on screen.

@@ -301,6 +301,32 @@ TEST_F(RenderImage, ThePostEffectsPreferenceLeavesTheBlurAndTheVignetteOut) {
     EXPECT_LT(corners(on), corners(plain) * 0.4f);
 }
 
+// The brightness setting is a gamma over the finished frame: unset or 1 it draws nothing more and
+// changes no pixel; at 2 a grey of 0.25 shows as 0.5; below 1 it darkens.
+TEST_F(RenderImage, TheBrightnessSettingIsAGammaOverTheFinishedFrame) {
+    engine::Prefs& prefs = world->runtime().prefs();
+    auto& fog = world->scene().settings().fogColor;
+    fog = Color{0.25f, 0.25f, 0.25f, 1};
+    fade->setColor(Color{0, 0, 0, 0});
+    const Image plain = frame();
+    const int calls = display->stats().drawCalls;
+    const Color centre = plain.pixel(kW / 2, kH / 2);
+    ASSERT_NEAR(centre.r, 0.25f, 2.f / 255);
+    const struct {
+        float gamma;
+        float expected;
+        int extraCalls;
+    } rows[] = {{1.f, centre.r, 0}, {2.f, std::pow(centre.r, 0.5f), 1}, {0.5f, centre.r * centre.r, 1}};
+    for (const auto& r : rows) {
+        prefs.setFloat("brightness", r.gamma);
+        const Image img = frame();
+        EXPECT_NEAR(img.pixel(kW / 2, kH / 2).r, r.expected, 3.f / 255) << "gamma " << r.gamma;
+        EXPECT_EQ(display->stats().drawCalls, calls + r.extraCalls) << "gamma " << r.gamma;
+    }
+    prefs.deleteKey("brightness");
+    EXPECT_EQ(frame().rgba, plain.rgba) << "back to the default: the frame as it was";
+}
+
 // The frame figures: triangles of what was drawn, the GPU time where the driver measures it, and the
 // overlay line drawn in the top-left corner only while it is set.
 TEST_F(RenderImage, FrameFiguresAndTheirOverlay) {
@@ -384,6 +410,30 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     world->scene().settings().controls.clear();
     const Image bare = frame();
     EXPECT_EQ(cutscene.rgba, bare.rgba);
+}
+
+// Controls for the left hand (the "leftHanded" setting): from the next frame the stick is drawn in the
+// lower-right corner and the buttons in the lower-left, and a drag where the stick now is walks.
+TEST_F(RenderImage, TheLeftHandSettingMirrorsTheControls) {
+    const Image none = frame();
+    world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
+    world->runtime().prefs().setInt("leftHanded", 1);
+    const Image left = frame();
+    EXPECT_GT(meanLuma(left, kW - 50, kH - 60, 30, 30), meanLuma(none, kW - 50, kH - 60, 30, 30) + 0.05f)
+        << "the stick on the right";
+    EXPECT_GT(meanLuma(left, 36, kH - 52, 16, 16), meanLuma(none, 36, kH - 52, 16, 16) + 0.05f)
+        << "a button on the left (9 mm across at 160 dpi)";
+    const engine::Vec2 stick(kW - 37, 133);
+    pushFinger(SDL_FINGERDOWN, 7, stick);
+    pushFinger(SDL_FINGERMOTION, 7, stick + engine::Vec2(0, -15));
+    frame();
+    EXPECT_GT(world->input().getAxis("Vertical"), 0.f) << "the mirrored stick walks";
+    pushFinger(SDL_FINGERUP, 7, stick);
+    frame();
+    world->runtime().prefs().setInt("leftHanded", 0);
+    const Image right = frame();
+    EXPECT_GT(meanLuma(right, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f)
+        << "back on the left";
 }
 
 TEST_F(RenderImage, ATouchOnAGuiButtonGoesToTheButtonNotTheStickOrTheLookPad) {

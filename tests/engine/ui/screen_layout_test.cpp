@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "engine/prefs/prefs.h"
 #include "engine/ui/components.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text_layout.h"
@@ -194,10 +193,13 @@ TEST_F(Screen, TextIsNeverDrawnBelowTheReadableSizeAndFollowsTheCaptionSize) {
     small.fontSize = 60;
     const float normal = sizeOf(ui->drawList());
     EXPECT_NEAR(normal, 60 * 720.f / 1080, 0.01f) << "big enough as it is";
-    world.engine().service<Prefs>()->setFloat(kCaptionScalePref, 1.5f);
+    ui->setTextScale(1.5f);
     EXPECT_NEAR(sizeOf(ui->drawList()), normal * 1.5f, 0.01f) << "the player's caption size";
-    world.engine().service<Prefs>()->setFloat(kCaptionScalePref, 40.f);
-    EXPECT_NEAR(sizeOf(ui->drawList()), normal * 2.5f, 0.01f) << "kept within its range";
+    small.fontSize = 12;
+    ui->setTextScale(0.75f);
+    EXPECT_NEAR(sizeOf(ui->drawList()), 2.2f * 405 / 25.4f, 0.01f)
+        << "the smallest caption size stays readable";
+    ui->setTextScale(1.f);
 }
 
 TEST_F(Screen, APlateIsDrawnRightBehindItsTextButNotBehindAButtonsLabel) {

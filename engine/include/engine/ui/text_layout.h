@@ -31,8 +31,6 @@ inline constexpr float kMinTextMm = 2.2f;
 inline constexpr float kMinControlMm = 9.f;
 /// ... and at least this far apart (edge to edge).
 inline constexpr float kControlGapMm = 2.f;
-/// The preference (Prefs float) that scales every caption; 1 by default, kept within 0.5..2.5.
-inline constexpr const char* kCaptionScalePref = "captionScale";
 
 /// Width in pixels of `text` (UTF-8, one line) at a font size of `px` pixels, by the advances of the
 /// UI's font (DejaVu Sans); characters outside ASCII count as wide ones.

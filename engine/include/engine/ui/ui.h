@@ -64,8 +64,6 @@ public:
     Layout layout(DrawList* draws = nullptr) const;
     /// The screen texts are laid out on: the engine's screen size, safe area and density.
     ScreenMetrics metrics() const;
-    /// The player's caption size (the kCaptionScalePref preference, 0.5..2.5; 1 without one).
-    float captionScale() const;
     /// The rectangles of the on-screen touch controls for a screen (the render module gives them), which
     /// texts keep clear of.
     using TouchControlsFn = std::function<std::vector<Rect>(const ScreenMetrics&)>;
@@ -84,6 +82,11 @@ public:
     void processInput();
     /// Script clicks of this frame that no retained button took (the GUI offers them to its buttons).
     const std::vector<std::string>& unclaimedClicks() const { return unclaimed_; }
+    /// Factor on the size of every text (the player's caption size), applied before the readable
+    /// minimum and the layout; default 1, kept across scenes.
+    void setTextScale(float s) { textScale_ = s > 0.f ? s : 1.f; }
+    /// The factor setTextScale set.
+    float textScale() const { return textScale_; }
     /// Forgets the pressed pointers (scene switch).
     void reset();
 
@@ -112,6 +115,7 @@ private:
     std::vector<Pointer> pointers_;
     std::vector<std::string> unclaimed_;
     TouchControlsFn touchControls_;
+    float textScale_ = 1.f;
 };
 
 }  // namespace engine::ui
