@@ -56,6 +56,20 @@ std::vector<Word> wordsOf(const std::vector<TextRun>& runs) {
     return words;
 }
 
+// Wraps `runs` to `maxWidth` (`oneLine`: does not wrap first); a word (a line) still wider than that
+// makes the whole text smaller until it fits, but never below `minPx`.
+TextBlock wrapToFit(const std::vector<TextRun>& runs, float maxWidth, float minPx, bool oneLine = false) {
+    TextBlock b = wrapText(runs, oneLine ? 0.f : maxWidth);
+    if (maxWidth <= 0 || b.width <= maxWidth) return b;
+    float px = 0;
+    for (const TextRun& r : runs) px = std::max(px, r.size);
+    if (px <= minPx) return b;
+    const float k = std::max(maxWidth / b.width, minPx / px);
+    std::vector<TextRun> smaller = runs;
+    for (TextRun& r : smaller) r.size *= k;
+    return wrapText(smaller, maxWidth);
+}
+
 Rect padded(const Rect& r, Vec2 m) {
     return Rect{r.x - m.x, r.y - m.y, r.w + 2 * m.x, r.h + 2 * m.y};
 }
@@ -109,7 +123,8 @@ TextBlock wrapText(const std::vector<TextRun>& runs, float maxWidth) {
         const bool first = l->px == 0 && !newLine;
         const float space = wd.space && !first ? textWidth(" ", wd.px) : 0.f;
         const float ww = textWidth(wd.text, wd.px);
-        if (!newLine && !first && maxWidth > 0 && (l->w + space + ww) * kSlack > maxWidth) newLine = true;
+        if (!newLine && !first && maxWidth > 0 && std::ceil((l->w + space + ww) * kSlack) + 2 > maxWidth)
+            newLine = true;
         if (newLine) {
             lines.emplace_back();
             l = &lines.back();
@@ -154,7 +169,7 @@ struct Placing {
         const Rect& f = t.frame;
         const float bandW = hi - lo - 2 * margin.x;
         const float maxW = f.w > 0 ? std::min(f.w, bandW) : bandW;
-        t.block = wrapText(t.runs, maxW);
+        t.block = wrapToFit(t.runs, maxW, s.mm(kMinTextMm));
         const float bw = t.block.width, bh = t.block.height;
         const int a = static_cast<int>(t.align), col = a % 3, row = a / 3;
         float x = col == 0 ? f.x : col == 1 ? f.x + (f.w - bw) * 0.5f : f.x + f.w - bw;
@@ -210,7 +225,8 @@ void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& sh
         const float px = largestPx(t.runs);
         if (t.label) {
             // A control's label keeps its control's rectangle (the control is kept on screen itself).
-            t.block = wrapText(t.runs, t.frame.w);
+            // On one line where it can be: made smaller (to the readable minimum) before it wraps.
+            t.block = wrapToFit(t.runs, t.frame.w, screen.mm(kMinTextMm), true);
             const int a = static_cast<int>(t.align), col = a % 3, row = a / 3;
             const Rect& f = t.frame;
             const float bw = t.block.width, bh = t.block.height;
@@ -251,8 +267,9 @@ void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& sh
                     continue;
                 }
             }
-            // Move past it, towards the middle of the screen; the band across is free again.
+            // Move past it; the band across is free again.
             const Rect& o = hitControl ? *hitControl : *hitText;
+            // Towards the middle of the screen: a lower text stacks upwards, an upper one downwards.
             const bool up = t.outer.y + t.outer.h * 0.5f > middle;
             const float before = t.outer.y;
             p.top = up ? o.y - gap - t.outer.h : o.y + o.h + gap;

@@ -1,11 +1,13 @@
 // Texts on every screen shape: each scene of the build list at its start and five seconds in with no
-// input, laid out on the phones and tablets of layout_check (the levels' scripts check the texts shown
+// input (and then with the controls for the left hand), laid out on the
+// phones and tablets of layout_check (the levels' scripts check the texts shown
 // during play the same way, in playScript). Each text inside the safe area, no two overlapping, no
 // control over one.
 
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/prefs/settings.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
 #include "levels_fixture.h"
@@ -25,6 +27,15 @@ TEST_F(Texts, EverySceneLaysItsShownTextsOutOnEveryScreenShape) {
             for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
                 ADD_FAILURE() << name << " at " << at << " s, " << f;
         }
+        if (world.scene().name() != name) continue;
+        // The controls for the left hand.
+        auto& prefs = world.runtime().prefs();
+        engine::writeSetting(prefs, "leftHanded", 1);
+        world.frames(1);
+        for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
+            ADD_FAILURE() << name << " at 5 s, left hand: " << f;
+        engine::writeSetting(prefs, "leftHanded", 0);
+        world.frames(1);
     }
     EXPECT_GT(texts, 30) << "the scenes show their texts";
 }
