@@ -194,6 +194,7 @@ struct Display::Impl final : detail::FrameDrawer {
     bool gles = false;
     bool offscreen = false;
     bool touchControlsOn = true;
+    bool uiOn = true;
     int w = 0, h = 0;
     float dpiOverride = 0;
     int safeOverride[4] = {0, 0, 0, 0};
@@ -219,8 +220,10 @@ struct Display::Impl final : detail::FrameDrawer {
     ~Impl() override {
         SDL_DelEventWatch(&Impl::watchAppEvents, this);
         if (eng)
-            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
+            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this) {
                 sys->setDrawer(nullptr);
+                sys->useControls(nullptr);
+            }
         if (context) {
             renderer.reset();  // GL objects go while the context is current
             gpu.release();
@@ -234,11 +237,7 @@ struct Display::Impl final : detail::FrameDrawer {
 
     // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
     // repaint, then the retained UI.
-    detail::Under under(Vec2 p) {
-        if (auto* gui = engine().service<ui::Gui>(); gui && gui->covers(p)) return detail::Under::Gui;
-        auto* ui = engine().service<ui::Ui>();
-        return ui && ui->hitTest(p) != nullptr ? detail::Under::Ui : detail::Under::Nothing;
-    }
+    detail::Under under(Vec2 p) { return detail::underPoint(engine(), p); }
 
     int freeFingerId() const {
         for (int id = 0;; ++id)
@@ -257,8 +256,10 @@ struct Display::Impl final : detail::FrameDrawer {
         Scene* s = engine().activeScene();
         renderer->drawScene(s, w, h);
         renderer->begin2D(w, h);
-        if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
-        if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
+        if (uiOn) {
+            if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
+            if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
+        }
         if (touchControlsOn && s) {
             if (auto* ui = engine().service<ui::Ui>())
                 controls.layout(shownControls(*s), ui->metrics());
@@ -279,22 +280,39 @@ struct Display::Impl final : detail::FrameDrawer {
         lastStats = renderer->stats();
     }
 
+    // Each control sits on a dark backing with a dark rim and its label has a dark outline, so it
+    // reads on pale walls and fog as well as on black.
     void drawControls() {
-        const Color base{1, 1, 1, 0.16f}, ring{1, 1, 1, 0.28f}, down{1, 1, 1, 0.45f}, label{1, 1, 1, 0.85f};
+        const Color base{1, 1, 1, 0.08f}, knob{1, 1, 1, 0.25f}, ring{1, 1, 1, 0.14f}, down{1, 1, 1, 0.35f};
+        const Color label{1, 1, 1, 0.9f}, backing{0.02f, 0.02f, 0.03f, 0.5f}, rim{0, 0, 0, 0.6f},
+            outline{0, 0, 0, 0.75f};
         auto circle = [&](Vec2 c, float r, Color col) {
             renderer->disc({c.x - r, c.y - r, 2 * r, 2 * r}, col);
+        };
+        auto backed = [&](Vec2 c, float r, Color col) {
+            const float edge = std::max(1.5f, r * 0.06f);
+            circle(c, r + edge, rim);
+            circle(c, r, backing);
+            circle(c, r, col);
         };
         if (controls.hasStick()) {
             const Vec2 c = controls.stickCentre();
             const float r = controls.stickRadius();
-            circle(c, r, base);
-            circle(c + controls.stickKnob(), r * 0.42f, ring);
+            backed(c, r, base);
+            backed(c + controls.stickKnob(), r * 0.42f, knob);
         }
         for (const auto& b : controls.buttons()) {
-            circle(b.centre, b.radius, b.finger >= 0 ? down : ring);
-            const float size = b.label.size() > 4 ? b.radius * 0.42f : b.radius * 0.6f;
-            renderer->text({b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},
-                           {ui::TextRun{b.label, size}}, ui::TextAlign::MiddleCenter, label);
+            backed(b.centre, b.radius, b.finger >= 0 ? down : ring);
+            // A longer label ("Go through") gets a smaller size so it stays inside its button.
+            const float len = static_cast<float>(std::max<std::size_t>(b.label.size(), 1));
+            const float size = std::min(b.radius * 0.6f, b.radius * 3.4f / len);
+            const ui::Rect box{b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius};
+            const std::vector<ui::TextRun> runs{ui::TextRun{b.label, size}};
+            const float o = std::max(1.f, size * 0.06f);
+            for (const Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o)})
+                renderer->text({box.x + d.x, box.y + d.y, box.w, box.h}, runs, ui::TextAlign::MiddleCenter,
+                               outline);
+            renderer->text(box, runs, ui::TextAlign::MiddleCenter, label);
         }
     }
 
@@ -543,6 +561,7 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     impl->touchControlsOn = o.touchControls;
     impl->dpiOverride = o.dpi;
     std::copy(std::begin(o.safeArea), std::end(o.safeArea), std::begin(impl->safeOverride));
+    impl->uiOn = o.ui;
 
     // GL ES 3.0 first (what a phone has), desktop GL 3.3 core where ES is not offered.
     struct Attempt {
@@ -604,7 +623,10 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
-    if (renderSystem) renderSystem->setDrawer(impl.get());
+    if (renderSystem) {
+        renderSystem->setDrawer(impl.get());
+        renderSystem->useControls(&impl->controls);  // scripted touches land on the window's controls
+    }
     SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }

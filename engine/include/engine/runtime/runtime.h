@@ -28,6 +28,9 @@ struct RuntimeOptions {
     std::string dataDir;
     /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
     std::string language = "en";
+    /// The controls the texts name: "touch" (the on-screen controls) or "desktop" (the keys); "" = the
+    /// platform's (touch on Android).
+    std::string controls;
     /// Log file ("" = "wardfive.log" in the preferences folder); the trace is a file of its own.
     std::string logPath;
     /// Trace file ("" = none).
