@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "nav_cache.h"
 #include "world.h"
 
 namespace engine {
@@ -53,6 +55,7 @@ NavMesh::NavMesh(Engine& engine) : w_(std::make_unique<nav::detail::World>(engin
 NavMesh::~NavMesh() = default;
 
 bool NavMesh::build(Scene& scene) {
+    fromCache_ = false;
     Soup soup;
     for (Collider* c : scene.findComponents<Collider>()) {
         if (!c->enabled() || c->isTrigger() || c->attachedRigidbody() ||
@@ -107,12 +110,39 @@ bool NavMesh::build(Scene& scene) {
         w_->clear();
         return false;
     }
+    const std::uint64_t key = cacheDir_.empty() ? 0 : nav::detail::meshKey(soup.verts, soup.tris, s);
+    const std::string path = cacheDir_.empty() ? "" : nav::detail::cachedMeshPath(cacheDir_, scene.name());
+    if (!path.empty() && loadCached(path, key, s, scene.name())) return fromCache_ = true;
     if (!w_->build(soup.verts, soup.tris, s)) {
         log::warn("Scene '" + scene.name() +
                   "': no walkable navigation mesh could be built from its colliders");
         return false;
     }
+    std::string err;
+    if (!path.empty() &&
+        !nav::detail::writeCachedMesh(path, nav::detail::encodeCachedMesh(key, w_->meshData()), &err))
+        log::info("Navigation: the mesh of scene '" + scene.name() + "' is not kept: " + err);
     return true;
+}
+
+bool NavMesh::loadCached(const std::string& path, std::uint64_t key, const NavBuildSettings& s,
+                         const std::string& scene) {
+    if (!assets::isFile(path)) return false;
+    std::string why;
+    auto file = assets::read(path, &why);
+    if (file) {
+        auto cached = nav::detail::decodeCachedMesh(*file, key);
+        if (cached.status == nav::detail::CachedMesh::Status::Hit) {
+            if (w_->load(cached.data, s)) return true;
+            why = "Detour does not take its mesh data";
+        } else {
+            why = (cached.status == nav::detail::CachedMesh::Status::Stale ? "stale, " : "damaged, ") +
+                  cached.why;
+        }
+    }
+    log::info("Navigation: the cached mesh of scene '" + scene + "' (" + path + ") is not used (" + why +
+              "); building it again");
+    return false;
 }
 
 bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,

@@ -73,7 +73,8 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
     [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
-                                                   .headless = rt.options().headless};
+                                                   .headless = rt.options().headless,
+                                                   .cacheDir = rt.options().cacheDir};
 #if WF_HAS_MESH
     rt.adopt(mesh::makeSystem(rt.engine(), settings));
 #endif

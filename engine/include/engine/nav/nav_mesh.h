@@ -2,8 +2,10 @@
 // The navigation service (engine.service<NavMesh>()): the mesh built from the scene's static colliders
 // when a scene loads, path and nearest-point queries, and the agents it moves once per frame.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,7 +43,15 @@ public:
 
     /// Builds from the scene's static non-trigger colliders (not those on rigid bodies, character
     /// capsules or agents) with the scene's nav settings. False, logged, when nothing walkable was found.
+    /// With a cache folder, a mesh kept there for the same colliders and settings is taken instead of
+    /// building, and a mesh built is kept there; a cache file that is stale or damaged is noted in the log
+    /// and built again.
     bool build(Scene& scene);
+    /// The folder where built meshes are kept between runs (DIR/navmesh/SCENE.navmesh); "" (the default)
+    /// keeps none.
+    void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
+    /// Whether the last build(Scene&) took its mesh from the cache.
+    bool lastFromCache() const { return fromCache_; }
     /// Builds from world-space triangles (three indices each).
     bool build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
                const NavBuildSettings& s);
@@ -69,7 +79,11 @@ public:
     nav::detail::World& impl() { return *w_; }
 
 private:
+    bool loadCached(const std::string& path, std::uint64_t key, const NavBuildSettings& s,
+                    const std::string& scene);
     std::unique_ptr<nav::detail::World> w_;
+    std::string cacheDir_;
+    bool fromCache_ = false;
 };
 
 }  // namespace engine

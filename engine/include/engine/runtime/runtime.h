@@ -27,6 +27,9 @@ struct RuntimeOptions {
     std::string dataDir;
     /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
     std::string language = "en";
+    /// Writable folder of what the engine keeps between runs and makes again when it is stale or damaged
+    /// (built nav meshes); "" = nothing is kept (tests and tools).
+    std::string cacheDir;
     /// Log file ("" = "wardfive.log" in the preferences folder); the trace is a file of its own.
     std::string logPath;
     /// Trace file ("" = none).
