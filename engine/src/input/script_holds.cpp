@@ -197,7 +197,18 @@ public:
         const Vec3 dir = flatDirection(aim - p);
         const Vec3 fwd = flatDirection(body.forward());
         const Vec3 right = flatDirection(body.right());
-        const float pace = std::clamp(toGoal / 0.5f, 0.5f, 1.f);  // ease into the last half unit
+        // How far a push of the stick carried the player in the last frame: the game's own speed, which
+        // the script does not know (a walk at 3 units/s, a run at 15).
+        if (lastPace_ > 0.f) {
+            const float moved = flatDistance(p, lastPos_);
+            if (moved > 1e-4f) stride_ = moved / lastPace_;
+        }
+        // Ease into the last half unit, and near the spot push the stick no further than its distance:
+        // at a run one frame's stride is wider than a small radius, which a full push would step over.
+        float pace = std::clamp(toGoal / 0.5f, 0.5f, 1.f);
+        if (stride_ > 0.f) pace = std::clamp(toGoal / stride_, 0.05f, pace);
+        lastPos_ = p;
+        lastPace_ = pace;
         e.input().setAxis("Horizontal", glm::dot(dir, right) * pace);
         e.input().setAxis("Vertical", glm::dot(dir, fwd) * pace);
         if (glm::length(dir) > 0.f) look_.drive(e, yawOf(fwd), 0.f, wrap180(yawOf(dir) - yawOf(fwd)), 0.f);
@@ -230,6 +241,9 @@ private:
     bool started_ = false;
     double lastProgress_ = 0;
     float best_ = 1e30f;
+    Vec3 lastPos_{0.f};
+    float lastPace_ = 0.f;  ///< how far the stick was pushed last frame (0: not yet)
+    float stride_ = 0.f;    ///< units a full push moved the player in one frame (0: not measured yet)
     LookServo look_;
 };
 

@@ -134,6 +134,19 @@ TEST_F(WalkScript, WalksAroundTheWallByTheAxesAndTheLookAndArrives) {
     EXPECT_EQ(world->input().getAxis("Horizontal"), 0.f);
 }
 
+// A player that runs (15 units/s: a quarter unit a frame) still stops inside a radius narrower than one
+// frame's stride, as a thumb eases off the stick near the spot, round the wall and in the open alike.
+TEST_F(WalkScript, ARunningPlayerEasesIntoARadiusNarrowerThanItsStride) {
+    pilot().speed = 15.f;
+    play("0 walkto goal 0.05\n+0 walkto 3 1 12 0.05\n", 12);
+    EXPECT_EQ(line("\"walk.stuck\""), -1);
+    const int first = line(R"("walk.arrive","target":"goal")");
+    ASSERT_GE(first, 0) << "the run round the wall arrives";
+    ASSERT_GE(line(R"("walk.arrive","target":"3 1 12")"), first);
+    EXPECT_LT(distanceTo({3, 0, 12}), 0.05f + 1e-3f);
+    EXPECT_FALSE(pilot().insideWall);
+}
+
 TEST_F(WalkScript, ATargetInsideAClosedPenIsAStuckWalkWithThePlayersPosition) {
     play("0 walkto 0 1 -10 0.5\n+0 press After\n", 20);
     const int stuck = line("\"walk.stuck\"");

@@ -70,7 +70,7 @@ TEST(LevelBScripts, TheSecondFloorPlaysFromTheLandingThroughBothKeysAndTheCageTo
 }
 
 struct SecondFloor : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
+    testing_support::World world{testing_support::WorldOptions{scenesDir(), levels_fixture::newGame, ""}};
 
     void SetUp() override {
         ASSERT_TRUE(world.load("Floor2"));

@@ -133,7 +133,7 @@ TEST(ForestScripts, EachLevelOfTheSecondMemoryPlaysFromItsStartToItsExit) {
 }
 
 struct Forest : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
+    testing_support::World world{testing_support::WorldOptions{scenesDir(), levels_fixture::newGame, ""}};
     Forest() { game::resetSharedStatics(); }
     ~Forest() override { game::resetSharedStatics(); }
     engine::GameObject* byId(const std::string& id) { return world.scene().findByFileId(id); }

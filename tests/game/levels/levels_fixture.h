@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/runtime/runtime.h"
+#include "game/common/shared_statics.h"
 #include "game/register.h"
 #include "support/world.h"
 
@@ -54,6 +55,14 @@ inline void expectPlayedClean(const std::string& input, const Lines& trace,
         EXPECT_TRUE(!allowedError.empty() && l.find(allowedError) != std::string::npos) << input << ": " << l;
 }
 
+/// The game's types for a new runtime, started as a new run of the game starts: the statics that outlive
+/// a scene switch (run speed, counters, hiding and pause flags) are back at their values at program start,
+/// so what one test's play left there does not reach the next.
+inline void newGame(engine::Registry& reg) {
+    game::resetSharedStatics();
+    game::registerGameTypes(reg);
+}
+
 /// The game's runtime options over the shipped scenes, with `folder` as its preferences and data folder
 /// (two runtimes given the same folder are two runs of the game on one phone).
 inline engine::RuntimeOptions gameOptions(const std::string& folder) {
@@ -61,7 +70,7 @@ inline engine::RuntimeOptions gameOptions(const std::string& folder) {
     o.scenesDir = scenesDir();
     o.prefsDir = folder;
     o.dataDir = folder;
-    o.registerTypes = game::registerGameTypes;
+    o.registerTypes = newGame;
     return o;
 }
 
@@ -101,7 +110,7 @@ inline void expectInOrder(const Lines& trace, const Lines& events) {
 
 /// A whole runtime on the real scenes folder, stepped in process.
 struct LevelWorld : ::testing::Test {
-    testing_support::World world{testing_support::WorldOptions{scenesDir(), game::registerGameTypes, ""}};
+    testing_support::World world{testing_support::WorldOptions{scenesDir(), newGame, ""}};
     engine::GameObject* byId(const std::string& id) { return world.scene().findByFileId(id); }
     void start(const std::string& scene) {
         ASSERT_TRUE(world.load(scene));

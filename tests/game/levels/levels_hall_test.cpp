@@ -263,7 +263,7 @@ TEST_F(Hall, TheStatuesByTheLastDoorsTurnTheViewAndHandItBack) {
 TEST(HallWords, ComeFromTheTextFileTheGameShipsIntoTheDataFolder) {
     // A fresh data folder: the game puts the shipped text.txt there on its first start.
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
     ASSERT_TRUE(world.load("ChapterHall"));
     world.frames(1);
     auto* words = world.scene().findByFileId("wordsText")->getComponent<engine::ui::Text>();

@@ -92,4 +92,37 @@ TEST_F(Ways, TheFirstDreamsPlayerRunsAtTheSharedRunSpeed) {
     game::SharedRunSpeed::m_RunSpeed = 8.f;
 }
 
+// Who runs: the forest and the dreams, where the run speed's writers act and what chases after them, run
+// at the shared run speed (a value no writer sets, to tell it from theirs); the hospital, the cemetery,
+// the way out of the forest and the quiet dreams aside walk at 3 units/s whatever speed an earlier
+// scene left.
+TEST_F(Ways, ThePlayersOfTheForestAndTheDreamsRunAndTheOthersWalk) {
+    struct Row {
+        const char* scene;
+        bool runs;
+        const char* firstTap;  ///< a button that hands the player control first, or ""
+    };
+    const Row rows[] = {
+        {"Past2", true, "exit"},     {"Past2_After", true, ""},  {"Past3_After", true, ""},
+        {"Past3_After2", true, ""},  {"Past3_After3", true, ""}, {"Past3_After4", true, ""},
+        {"Past3_After5", true, ""},  {"Past3_After6", true, ""}, {"Past2_After2", false, ""},
+        {"Floor1_New", false, ""},   {"Past3", false, ""},       {"Past3_After6_5", false, ""},
+        {"Floor1_After", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        start(r.scene);
+        if (*r.firstTap) tap(r.firstTap);
+        game::SharedRunSpeed::m_RunSpeed = 12.f;
+        const float from = byId("player")->transform().position().z;
+        world.input().setAxis("Vertical", 1);
+        world.seconds(0.25);
+        world.input().setAxis("Vertical", 0);
+        world.frames(1);
+        const float speed = (byId("player")->transform().position().z - from) / 0.25f;
+        EXPECT_NEAR(speed, r.runs ? 12.f : 3.f, 1.f) << (r.runs ? "runs" : "walks");
+    }
+    game::resetSharedStatics();
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ struct Store : levels_fixture::LevelWorld {
 
 TEST(HallWoodDoor, KeyEAtItSwingsItOpenAndLeadsIntoTheStoreroom) {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
     ASSERT_TRUE(world.load("ChapterHall"));
     world.frames(2);
     engine::GameObject* hint = world.scene().findByFileId("storeHint");
@@ -269,7 +269,7 @@ TEST(PrologueScript, PlaysTheStoryByItselfAndSpaceAfterItsEndFadesToTheFifthFloo
 
 TEST(Prologue, StartsFromTheChapterMenuAndSpaceBeforeTheEndDoesNothing) {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
     ASSERT_TRUE(world.load("Memoirs"));
     world.frames(2);
     world.input().click("ch_prologue");
@@ -344,7 +344,7 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         SCOPED_TRACE(name);
         ++levels;
         testing_support::World world{
-            testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+            testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
         ASSERT_TRUE(world.load(name));
         world.frames(2);
         engine::GameObject* master = world.scene().findByFileId("masterVolume");

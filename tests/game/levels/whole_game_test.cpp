@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/input_script.h"
+#include "game/common/shared_statics.h"
 #include "levels_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::optional<engine::InputScript> legScript(const std::string& input) {
 
 struct WholeGame : ::testing::Test {
     testing_support::World world{
-        testing_support::WorldOptions{levels_fixture::scenesDir(), game::registerGameTypes, ""}};
+        testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
 
     /// Plays `route` from its first scene; at most `seconds` of game time for the whole route.
     void play(const std::vector<Leg>& route, double seconds) {
@@ -161,7 +162,8 @@ TEST_F(WholeGame, TheDreamsFromTheTitleToTheCemeteryAgain) {
 
 // The lifts and the dreams aside: the fifth floor's service lift down to the first floor and its lift
 // back up, the fourth floor's far door, the dreams to the sixth, its boat to the dreams aside and their
-// door of light to the first floor, out past the boy's memory, up the mountain and back to the cemetery.
+// door of light to the first floor, up its staff stairs to the officer's revolver and the charred figure
+// and down again, out past the boy's memory, up the mountain and back to the cemetery.
 TEST_F(WholeGame, TheLiftsAndTheDreamsAsideFromTheTitleToTheCemeteryAgain) {
     play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
           {"Main", "Main_ToFloor1.input"},
@@ -179,19 +181,26 @@ TEST_F(WholeGame, TheLiftsAndTheDreamsAsideFromTheTitleToTheCemeteryAgain) {
           {"Past3_After7", "Past3_After7.input"},
           {"Past3_After8", "Past3_After8.input"},
           {"Past3_After9", "Past3_After9.input"},
+          {"Floor1_After", "Floor1_After_ToFloor2.input"},
+          {"Floor2_After", "Floor2_After_Revolver.input"},
           {"Floor1_After", "Floor1_After.input"},
           {"OutSide", "OutSide_Boy.input"},
           {"OutSide2", "OutSide2.input"},
           {"Past3", ""}},
-         1200);
-    levels_fixture::expectInOrder(world.trace(), {
-                                                     R"("ev":"ui.click","id":"floor1")",
-                                                     R"("ev":"scene.loaded","name":"Floor1")",
-                                                     R"("ev":"ui.click","id":"floor5")",
-                                                     R"("ev":"scene.loaded","name":"Main")",
-                                                     R"("ev":"scene.loaded","name":"Past3_After6_5")",
-                                                     R"("ev":"story.end","object":"BoyZone")",
-                                                 });
+         1300);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"ui.click","id":"floor1")",
+                                      R"("ev":"scene.loaded","name":"Floor1")",
+                                      R"("ev":"ui.click","id":"floor5")",
+                                      R"("ev":"scene.loaded","name":"Main")",
+                                      R"("ev":"scene.loaded","name":"Past3_After6_5")",
+                                      R"("ev":"scene.loaded","name":"Floor2_After")",
+                                      R"("ev":"object.active","name":"Revolver","active":true)",
+                                      R"("msg":"Hit Enemy")",
+                                      R"("ev":"scene.loaded","name":"Floor1_After")",
+                                      R"("ev":"story.end","object":"BoyZone")",
+                                  });
     expectClean();
 }
 
@@ -214,6 +223,79 @@ TEST_F(WholeGame, TheFirstFloorsStoryFromTheTitleToTheForestAgain) {
                                                      R"("ev":"scene.loaded","name":"Past2_After2")",
                                                  });
     expectClean();
+}
+
+// Halfway down the third floor's corridor, her memory: Listen to its end, and the house with the red door.
+TEST_F(WholeGame, TheGirlsMemoryOnTheThirdFloorFromTheTitleToTheHouse) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital.input"},
+          {"Main", "Main.input"},
+          {"Floor4_New", "Floor4_New.input"},
+          {"Floor3", "Floor3_Girl.input"},
+          {"Past", ""}},
+         400);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"scene.loaded","name":"Floor3")",
+                                      R"("ev":"story.start","object":"GirlZone")",
+                                      R"("ev":"object.active","name":"LittleMask","active":true)",
+                                      R"("ev":"scene.loaded","name":"Past")",
+                                  });
+    expectClean();
+}
+
+// The title's Chapters, the chapter menu's "The hall of doors", down the hall to Ward Five's door and
+// the finale behind the loading screen.
+TEST_F(WholeGame, TheHallOfDoorsFromTheTitlesChaptersToTheFinale) {
+    play({{"MainTitle_Hospital", "MainTitle_Hospital_Chapters.input"},
+          {"Memoirs", "Memoirs_Hall.input"},
+          {"ChapterHall", "ChapterHall.input"},
+          {"FinalStory1", ""}},
+         60);
+    levels_fixture::expectInOrder(world.trace(),
+                                  {
+                                      R"("ev":"ui.click","id":"chapters")",
+                                      R"("ev":"ui.click","id":"ch_hall")",
+                                      R"("ev":"scene.loaded","name":"ChapterHall")",
+                                      R"("ev":"trigger.enter","trigger":"Checkpoint","other":"Player")",
+                                      R"("ev":"object.active","name":"LoadingScreen","active":true)",
+                                      R"("ev":"scene.loaded","name":"FinalStory1")",
+                                  });
+    expectClean();
+}
+
+// A route ends with what its play left in the statics (four charms, a run speed of 15, a kill): a game
+// started after it in the same process starts as a new run of the game does, or the forest would open
+// its bramble gate at the first frame for charms never taken.
+TEST(NewGame, StartsWithTheStaticsOfANewRunWhateverAnEarlierGameLeft) {
+    auto leftOver = [] {
+        game::ScoreCounter::theScore = 4;
+        game::KillCounter::theScore = 1;
+        game::SharedRunSpeed::m_RunSpeed = 15.f;
+        game::HidingFlag::hiding = true;
+        game::PauseFlag::GameIsPaused = true;
+    };
+    auto expectFresh = [] {
+        EXPECT_EQ(game::ScoreCounter::theScore, 0);
+        EXPECT_EQ(game::KillCounter::theScore, 0);
+        EXPECT_FLOAT_EQ(game::SharedRunSpeed::m_RunSpeed, 8.f);
+        EXPECT_FALSE(game::HidingFlag::hiding);
+        EXPECT_FALSE(game::PauseFlag::GameIsPaused);
+    };
+    leftOver();
+    {
+        testing_support::World world{
+            testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
+        expectFresh();
+        ASSERT_TRUE(world.load("Past2"));
+        world.frames(2);
+        EXPECT_FALSE(world.scene().findByFileId("exitZone")->activeSelf())
+            << "no charm taken: the gate holds";
+        EXPECT_FALSE(world.scene().findByFileId("pathLights")->activeSelf());
+    }
+    leftOver();
+    testing_support::TempDir dir;
+    engine::Runtime rt(levels_fixture::gameOptions(dir.path()));  // the headless runner's way in
+    expectFresh();
 }
 
 }  // namespace
