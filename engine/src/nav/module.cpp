@@ -28,6 +28,7 @@ void registerTypes(Registry& reg) {
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<NavSystem>(e);
     sys->mesh.setCacheDir(s.cacheDir);
+    sys->mesh.setBakedDir(s.scenesDir);
     e.setService<NavMesh>(&sys->mesh);
     e.setService<PathQuery>(&sys->mesh);
     return sys;

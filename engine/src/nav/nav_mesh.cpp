@@ -110,9 +110,14 @@ bool NavMesh::build(Scene& scene) {
         w_->clear();
         return false;
     }
-    const std::uint64_t key = cacheDir_.empty() ? 0 : nav::detail::meshKey(soup.verts, soup.tris, s);
-    const std::string path = cacheDir_.empty() ? "" : nav::detail::cachedMeshPath(cacheDir_, scene.name());
-    if (!path.empty() && loadCached(path, key, s, scene.name())) return fromCache_ = true;
+    const bool kept = !bakedDir_.empty() || !cacheDir_.empty();
+    const std::uint64_t key = kept ? nav::detail::meshKey(soup.verts, soup.tris, s) : 0;
+    // A baked mesh is for the scene as it first loads: one that no longer fits (the scene's state moved
+    // its colliders) is passed over without a note.
+    if (!bakedDir_.empty() && loadCached(keptMeshPath(bakedDir_, scene.name()), key, s, scene.name(), false))
+        return fromCache_ = true;
+    const std::string path = cacheDir_.empty() ? "" : keptMeshPath(cacheDir_, scene.name());
+    if (!path.empty() && loadCached(path, key, s, scene.name(), true)) return fromCache_ = true;
     if (!w_->build(soup.verts, soup.tris, s)) {
         log::warn("Scene '" + scene.name() +
                   "': no walkable navigation mesh could be built from its colliders");
@@ -126,7 +131,7 @@ bool NavMesh::build(Scene& scene) {
 }
 
 bool NavMesh::loadCached(const std::string& path, std::uint64_t key, const NavBuildSettings& s,
-                         const std::string& scene) {
+                         const std::string& scene, bool noteStale) {
     if (!assets::isFile(path)) return false;
     std::string why;
     auto file = assets::read(path, &why);
@@ -135,6 +140,8 @@ bool NavMesh::loadCached(const std::string& path, std::uint64_t key, const NavBu
         if (cached.status == nav::detail::CachedMesh::Status::Hit) {
             if (w_->load(cached.data, s)) return true;
             why = "Detour does not take its mesh data";
+        } else if (cached.status == nav::detail::CachedMesh::Status::Stale && !noteStale) {
+            return false;
         } else {
             why = (cached.status == nav::detail::CachedMesh::Status::Stale ? "stale, " : "damaged, ") +
                   cached.why;
@@ -157,6 +164,10 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
             triangles[i + 2] >= 0 && triangles[i + 2] < n)
             t.insert(t.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
     return w_->build(v, t, s);
+}
+
+std::string NavMesh::keptMeshPath(const std::string& dir, const std::string& scene) {
+    return nav::detail::cachedMeshPath(dir, scene);
 }
 
 void NavMesh::clear() {
