@@ -18,10 +18,13 @@ std::string sourceDir() {
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    fs::path p = fs::temp_directory_path() /
-                 ("wf-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(p);
-    path_ = p.string();
+    // mkdtemp makes a name no other process holds: test processes of other containers share /tmp and
+    // may have the same pid, and one's clean-up removed the other's folder mid-run.
+    std::string name = (fs::temp_directory_path() / ("wf-test-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(counter++) + "-XXXXXX"))
+                           .string();
+    if (::mkdtemp(name.data()) == nullptr) fs::create_directories(name);
+    path_ = name;
 }
 TempDir::~TempDir() {
     std::error_code ec;
