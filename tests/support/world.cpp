@@ -19,7 +19,7 @@ std::string sourceDir() {
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     // mkdtemp makes a name no other process holds: test processes of other containers share /tmp and
-    // may have the same pid, and one's clean-up removed the other's folder mid-run.
+    // may have the same pid, and one's clean-up could remove the other's folder mid-run.
     std::string name = (fs::temp_directory_path() / ("wf-test-" + std::to_string(::getpid()) + "-" +
                                                      std::to_string(counter++) + "-XXXXXX"))
                            .string();
