@@ -5,17 +5,23 @@
 // repetitions after it take them from the cache (nav_cached says which). The wall time a frame spent
 // waiting for a clip the synthesis worker was still making is reported apart (synth_wait_ms), since the
 // thread clock does not see a wait.
+// The runs go as fast as the machine allows, far ahead of real time, so a clip the worker is still making
+// is asked for sooner than in play; WF_LEVELS_REALTIME=1 paces the frames at 60 a second of wall time (the
+// thread clock still times each frame alone), as the game runs.
 // BM_Load/SCENE/built and /cached: the load of each scene alone, building its nav mesh or taking it from a
 // warm cache.
 //   taskset -c 5 ./build/bench/bench/levels_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -111,6 +117,8 @@ void BM_Level(benchmark::State& state, const Level& level) {
     const std::string scriptPath = scenesDir() + "/" + level.script + ".input";
     constexpr float kDt = 1.f / 60.f;
     const long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
+    const char* paced = std::getenv("WF_LEVELS_REALTIME");
+    const bool realtime = paced && *paced && *paced != '0';
     double median = 0, worst = 0, load = 0, switchWorst = 0, synthWait = 0;
     bool navCached = false;
     long frames = 0, switches = 0;
@@ -146,7 +154,10 @@ void BM_Level(benchmark::State& state, const Level& level) {
         const Scene* scene = e.activeScene();
         double total = 0;
         long f = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
         for (; f < maxFrames && !e.quitRequested(); ++f) {
+            if (realtime)
+                std::this_thread::sleep_until(wallStart + std::chrono::microseconds(f * 1000000 / 60));
             const double a = cpuSeconds();
             script.apply(e, static_cast<double>(f) * kDt);
             if (e.quitRequested()) break;

@@ -59,6 +59,11 @@ void AudioSystem::makeAhead(const std::vector<std::string>& names) {
     for (const auto& n : names)
         if (auto p = synthPending_.find(n); p != synthPending_.end()) jobs.emplace_back(p->first, p->second);
     if (jobs.empty()) return;
+    // Shortest first: the short ones (footsteps, hits) are ready within a frame or two; a long one asked for
+    // before the worker reaches it is made by the caller, as it would be without the worker.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
+        return double(a.second.length) * a.second.sampleRate < double(b.second.length) * b.second.sampleRate;
+    });
     if (!ahead_) ahead_ = std::make_unique<audio_detail::SynthAhead>();
     ahead_->queue(jobs);
 }
