@@ -1,8 +1,10 @@
-// A preferences file as the game reads it at start, then a save of what was kept.
+// A preferences file as the game reads it at start (the player's settings checked), then a save of what
+// was kept.
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(dir);
     fuzz::writeInput("prefs/prefs.json", data, size);
     engine::Prefs p(dir);
+    engine::repairSettings(p);  // as the runtime does at start
+    (void)engine::readSettings(p);
     p.setInt("fuzz", 1);
     p.save();
     return 0;

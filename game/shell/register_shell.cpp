@@ -5,6 +5,7 @@
 #include "game/shell/menus.h"
 #include "game/shell/position_save.h"
 #include "game/shell/quit_window.h"
+#include "game/shell/settings_panel.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ void registerShell(engine::Registry& reg) {
     // Audio settings and zone music
     reg.add<AudioManager>("AudioManager");
     reg.add<rangeMusic>("rangeMusic");
+    // The player's settings (saved in the preferences)
+    reg.add<SettingsPanel>("SettingsPanel");
     // Info panels and messages
     reg.add<UIAppear>("UIAppear");
     reg.add<UIAppear_Panel>("UIAppear_Panel");

@@ -1,6 +1,6 @@
 #include "world.h"
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -17,14 +17,13 @@ std::string sourceDir() {
 }
 
 TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    // mkdtemp makes a name no other process holds: test processes of other containers share /tmp and
-    // may have the same pid, and one's clean-up could remove the other's folder mid-run.
-    std::string name = (fs::temp_directory_path() / ("wf-test-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(counter++) + "-XXXXXX"))
-                           .string();
-    if (::mkdtemp(name.data()) == nullptr) fs::create_directories(name);
-    path_ = name;
+    // mkdtemp makes a folder no one else has: a folder left behind by an earlier process with the same
+    // pid (one that ended without its destructors) must never hand its files to a new test.
+    std::string pattern =
+        (fs::temp_directory_path() / ("wf-test-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw fs::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+    path_ = pattern;
 }
 TempDir::~TempDir() {
     std::error_code ec;
@@ -52,7 +51,6 @@ World::World(WorldOptions o) {
     ro.prefsDir = prefs_.path();
     ro.dataDir = o.dataDir.empty() ? prefs_.path() : o.dataDir;
     ro.registerTypes = o.registerTypes;
-    ro.cacheDir = o.cacheDir;
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
     rt_->engine().trace().setSink([this](const std::string& line) { trace_.push_back(line); });
 }

@@ -103,6 +103,12 @@ AudioMixer* AudioSystem::mixer(std::string_view name) {
     return nullptr;
 }
 
+std::vector<AudioMixer*> AudioSystem::mixers() const {
+    std::vector<AudioMixer*> out;
+    for (auto& m : mixers_) out.push_back(m.get());
+    return out;
+}
+
 AudioMixer& AudioSystem::addMixer(std::string name) {
     if (AudioMixer* m = mixer(name)) return *m;
     mixers_.push_back(std::make_unique<AudioMixer>());

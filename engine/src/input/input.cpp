@@ -84,7 +84,7 @@ void Input::latch() {
     for (int i = 0; i < 3; ++i) mouse_[i] = latchOne(rawMouse_[i]);
     pads_.clear();
     for (auto& [name, d] : rawPads_)
-        if (d != Vec2(0)) pads_[name] = d;
+        if (d != Vec2(0)) pads_[name] = d * lookScale_;
     rawPads_.clear();
     touches_ = rawTouches_;
     clicks_.clear();

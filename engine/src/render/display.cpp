@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 #include "gl_renderer.h"
@@ -193,6 +194,7 @@ struct Display::Impl final : detail::FrameDrawer {
     bool gles = false;
     bool offscreen = false;
     bool touchControlsOn = true;
+    bool uiOn = true;
     int w = 0, h = 0;
     std::unique_ptr<detail::GlRenderer> renderer = std::make_unique<detail::GlRenderer>();
     detail::TouchControls controls;
@@ -247,12 +249,17 @@ struct Display::Impl final : detail::FrameDrawer {
         renderer->beginFrame();
         gpu.begin();
         const Prefs* prefs = engine().service<Prefs>();
-        renderer->setPostEffects(!prefs || prefs->getInt(kPostEffectsPref, 1) != 0);
+        const PlayerSettings settings = prefs ? readSettings(*prefs) : PlayerSettings{};
+        renderer->setPostEffects(settings.postEffects);
+        renderer->setGamma(settings.brightness);
+        controls.setMirrored(settings.leftHanded);
         Scene* s = engine().activeScene();
         renderer->drawScene(s, w, h);
         renderer->begin2D(w, h);
-        if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
-        if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
+        if (uiOn) {
+            if (auto* ui = engine().service<ui::Ui>()) renderer->drawList(ui->drawList());
+            if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
+        }
         if (touchControlsOn && s) {
             controls.layout(shownControls(*s), w, h);
             drawControls();
@@ -270,22 +277,37 @@ struct Display::Impl final : detail::FrameDrawer {
         lastStats = renderer->stats();
     }
 
+    // Each control sits on a dark backing with a dark rim and its label has a dark outline, so it
+    // reads on pale walls and fog as well as on black.
     void drawControls() {
-        const Color base{1, 1, 1, 0.16f}, ring{1, 1, 1, 0.28f}, down{1, 1, 1, 0.45f}, label{1, 1, 1, 0.85f};
+        const Color base{1, 1, 1, 0.08f}, knob{1, 1, 1, 0.25f}, ring{1, 1, 1, 0.14f}, down{1, 1, 1, 0.35f};
+        const Color label{1, 1, 1, 0.9f}, backing{0.02f, 0.02f, 0.03f, 0.5f}, rim{0, 0, 0, 0.6f},
+            outline{0, 0, 0, 0.75f};
         auto circle = [&](Vec2 c, float r, Color col) {
             renderer->disc({c.x - r, c.y - r, 2 * r, 2 * r}, col);
+        };
+        auto backed = [&](Vec2 c, float r, Color col) {
+            const float edge = std::max(1.5f, r * 0.06f);
+            circle(c, r + edge, rim);
+            circle(c, r, backing);
+            circle(c, r, col);
         };
         if (controls.hasStick()) {
             const Vec2 c = controls.stickCentre();
             const float r = controls.stickRadius();
-            circle(c, r, base);
-            circle(c + controls.stickKnob(), r * 0.42f, ring);
+            backed(c, r, base);
+            backed(c + controls.stickKnob(), r * 0.42f, knob);
         }
         for (const auto& b : controls.buttons()) {
-            circle(b.centre, b.radius, b.finger >= 0 ? down : ring);
+            backed(b.centre, b.radius, b.finger >= 0 ? down : ring);
             const float size = b.label.size() > 4 ? b.radius * 0.42f : b.radius * 0.6f;
-            renderer->text({b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius},
-                           {ui::TextRun{b.label, size}}, ui::TextAlign::MiddleCenter, label);
+            const ui::Rect box{b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius};
+            const std::vector<ui::TextRun> runs{ui::TextRun{b.label, size}};
+            const float o = std::max(1.f, size * 0.06f);
+            for (const Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o)})
+                renderer->text({box.x + d.x, box.y + d.y, box.w, box.h}, runs, ui::TextAlign::MiddleCenter,
+                               outline);
+            renderer->text(box, runs, ui::TextAlign::MiddleCenter, label);
         }
     }
 
@@ -521,6 +543,7 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     impl->eng = &e;
     impl->offscreen = o.offscreen;
     impl->touchControlsOn = o.touchControls;
+    impl->uiOn = o.ui;
 
     // GL ES 3.0 first (what a phone has), desktop GL 3.3 core where ES is not offered.
     struct Attempt {

@@ -161,6 +161,18 @@ void main() {
 }
 )";
 
+// The player's brightness: a gamma over the finished frame (1 leaves it unchanged).
+const char* kGammaFs = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform float uGamma;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uSource, vUv).rgb;
+    fragColor = vec4(pow(c, vec3(1.0 / uGamma)), 1.0);
+}
+)";
+
 const char* k2dVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -287,7 +299,7 @@ float boundingRadius(Primitive p) {
 
 struct GlRenderer::Impl {
     std::string header;
-    Program mesh, particle, blur, final_, flat;
+    Program mesh, particle, blur, final_, flat, gamma;
     std::array<GpuMesh, 6> meshes;
     GLuint emptyVao = 0;
     GLuint partVao = 0, partVbo = 0;
@@ -303,6 +315,8 @@ struct GlRenderer::Impl {
     std::vector<float> verts2d;
     GLuint batchTex = 0;
     int screenW = 0, screenH = 0;
+    GLuint frameCopy = 0;  // the finished frame, copied for the gamma pass
+    int copyW = 0, copyH = 0;
     std::vector<float> partVerts;
     std::string imageDir;
     std::map<std::string, GLuint> sprites;  // 0: the picture could not be read
@@ -454,7 +468,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
     Impl& m = *impl_;
-    for (Program* p : {&m.mesh, &m.particle, &m.blur, &m.final_, &m.flat})
+    for (Program* p : {&m.mesh, &m.particle, &m.blur, &m.final_, &m.flat, &m.gamma})
         if (p->id) glDeleteProgram(p->id);
     for (GpuMesh& g : m.meshes) {
         glDeleteVertexArrays(1, &g.vao);
@@ -465,8 +479,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {m.partVbo, m.vbo2d};
     glDeleteBuffers(2, bufs);
-    GLuint texs[] = {m.white, m.discTex};
-    glDeleteTextures(2, texs);
+    GLuint texs[] = {m.white, m.discTex, m.frameCopy};
+    glDeleteTextures(3, texs);
     for (auto& [name, tex] : m.sprites)
         if (tex) glDeleteTextures(1, &tex);
     for (auto& [key, g] : m.models) g.release();
@@ -481,7 +495,7 @@ bool GlRenderer::init(bool gles, std::string* error) {
         gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     if (!m.link(m.mesh, kMeshVs, kMeshFs, error) || !m.link(m.particle, kParticleVs, kParticleFs, error) ||
         !m.link(m.blur, kFullscreenVs, kBlurFs, error) || !m.link(m.final_, kFullscreenVs, kFinalFs, error) ||
-        !m.link(m.flat, k2dVs, k2dFs, error))
+        !m.link(m.flat, k2dVs, k2dFs, error) || !m.link(m.gamma, kFullscreenVs, kGammaFs, error))
         return false;
     for (int i = 0; i < 6; ++i) {
         const MeshData d = buildPrimitive(static_cast<Primitive>(i));
@@ -885,8 +899,32 @@ void GlRenderer::drawList(const ui::DrawList& list) {
 void GlRenderer::end2D() {
     Impl& m = *impl_;
     m.flush2d(stats_);
-    glBindVertexArray(0);
     glDisable(GL_BLEND);
+    if (std::abs(gamma_ - 1.f) > 1e-3f && m.screenW > 0 && m.screenH > 0) {
+        // The frame is finished in the default framebuffer: copy it and draw it back through the gamma.
+        glActiveTexture(GL_TEXTURE0);
+        if (!m.frameCopy) glGenTextures(1, &m.frameCopy);
+        glBindTexture(GL_TEXTURE_2D, m.frameCopy);
+        if (m.copyW != m.screenW || m.copyH != m.screenH) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, m.screenW, m.screenH, 0);
+            m.copyW = m.screenW;
+            m.copyH = m.screenH;
+        } else {
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m.screenW, m.screenH);
+        }
+        glBindVertexArray(m.emptyVao);
+        glUseProgram(m.gamma.id);
+        glUniform1i(m.gamma.loc("uSource"), 0);
+        glUniform1f(m.gamma.loc("uGamma"), gamma_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        ++stats_.triangles;
+    }
+    glBindVertexArray(0);
     glUseProgram(0);
 }
 

@@ -51,6 +51,9 @@ public:
     FrameStats& stats() { return stats_; }
     /// Whether the cameras' post passes (motion blur, vignette) are drawn at all.
     void setPostEffects(bool on) { postEffects_ = on; }
+    /// The gamma end2D applies to the finished frame (the player's brightness): 1 (the default) leaves it
+    /// unchanged, above 1 brightens; values not above 0 count as 1.
+    void setGamma(float g) { gamma_ = g > 0.f ? g : 1.f; }
     /// Call at the start of every frame: counters reset, old text textures go.
     void beginFrame();
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
     bool postEffects_ = true;
+    float gamma_ = 1.f;
 };
 
 }  // namespace engine::render::detail

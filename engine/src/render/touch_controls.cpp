@@ -37,7 +37,8 @@ float lookPerPixel(int screenHeight) {
 }
 
 void TouchControls::layout(const std::vector<std::string>& names, int w, int h) {
-    if (names == names_ && w == w_ && h == h_) return;
+    if (names == names_ && w == w_ && h == h_ && mirrored_ == laidMirrored_) return;
+    laidMirrored_ = mirrored_;
     names_ = names;
     w_ = w;
     h_ = h;
@@ -86,6 +87,11 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
         for (const Button& o : old)
             if (o.name == b.name) b.finger = o.finger;
         buttons_.push_back(std::move(b));
+    }
+    if (mirrored_) {
+        stickCentre_.x = fw - stickCentre_.x;
+        pad_.x = fw - pad_.x - pad_.w;
+        for (Button& b : buttons_) b.centre.x = fw - b.centre.x;
     }
 }
 

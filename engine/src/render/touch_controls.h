@@ -41,6 +41,10 @@ public:
     /// Lays out `names` for a screen of w × h pixels (kept when nothing changed).
     void layout(const std::vector<std::string>& names, int w, int h);
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
+    /// Mirrors the layout left to right (controls for the left hand: the stick on the right, the look pad
+    /// and the buttons on the left); applies at the next layout.
+    void setMirrored(bool m) { mirrored_ = m; }
+    bool mirrored() const { return mirrored_; }
 
     /// A finger (or the mouse) went down at `p`. True when a control took it, so the UI must not see
     /// it. `under`: what else is at the point. The round buttons, drawn over everything, always take
@@ -69,6 +73,7 @@ public:
 private:
     std::vector<std::string> names_;
     int w_ = 0, h_ = 0;
+    bool mirrored_ = false, laidMirrored_ = false;
     bool hasStick_ = false, hasPad_ = false;
     Vec2 stickCentre_{0};
     float stickRadius_ = 0;

@@ -26,6 +26,7 @@
 #endif
 #if WF_HAS_UI
 #include "engine/ui/module.h"
+#include "engine/ui/ui.h"
 #endif
 #if WF_HAS_RENDER
 #include "engine/render/module.h"
@@ -156,6 +157,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);
     engine_->setService<Prefs>(prefs_.get());
+    repairSettings(*prefs_);
     engine_->setService<Runtime>(this);
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
@@ -196,8 +198,40 @@ bool Runtime::start(const std::string& scene) {
     return engine_->scenes().loadNow(scene);
 }
 
+void Runtime::applySettings() {
+    const PlayerSettings s = readSettings(*prefs_);
+    if (applied_ && *applied_ == s) return;
+    const bool first = !applied_;
+    const PlayerSettings was = applied_.value_or(PlayerSettings{});
+    applied_ = s;
+    engine_->input().setLookScale(
+        Vec2(s.lookSensitivity, s.lookInvert ? -s.lookSensitivity : s.lookSensitivity));
+#if WF_HAS_UI
+    if (auto* ui = engine_->service<ui::Ui>()) ui->setTextScale(s.captionSize);
+#endif
+#if WF_HAS_AUDIO
+    auto* audio = engine_->service<AudioSystem>();
+    if (!audio) return;
+    const struct {
+        const char* key;
+        const char* param;
+        float value, old;
+    } volumes[] = {{"musicVolume", "MusicVolume", s.musicVolume, was.musicVolume},
+                   {"effectsVolume", "SoundEffectVolume", s.effectsVolume, was.effectsVolume}};
+    for (const auto& v : volumes) {
+        if (!prefs_->hasKey(v.key) || (!first && v.value == v.old)) continue;
+        for (AudioMixer* m : audio->mixers())
+            if (m->getFloat(v.param)) m->setFloat(v.param, v.value);
+    }
+#else
+    (void)was;
+    (void)first;
+#endif
+}
+
 void Runtime::frame(float dt) {
     std::lock_guard lock(engine_->frameMutex());
+    applySettings();
     engine_->frame(dt);
     const int before = prefs_->writes();
     prefs_->tick(engine_->time().unscaledTime);

@@ -71,6 +71,7 @@ bool hasCanvasAncestor(const GameObject& o) {
 struct Walker {
     int screenW, screenH;
     float scale;
+    float textScale;  // the player's caption size
     std::vector<Ui::Element>* elements;
     DrawList* draws;
 
@@ -140,7 +141,7 @@ struct Walker {
                 d.rect = rect;
                 d.color = tx->color();
                 d.align = tx->alignment;
-                const float px = scale * std::abs(aff.s.y);
+                const float px = scale * textScale * std::abs(aff.s.y);
                 if (tx->richText)
                     d.runs = parseRichText(tx->text, float(tx->fontSize), px);
                 else
@@ -182,11 +183,11 @@ std::vector<Canvas*> Ui::sortedCanvases() const {
 }
 
 namespace {
-void walkAll(const Engine& e, const std::vector<Canvas*>& canvases, std::vector<Ui::Element>* els,
-             DrawList* draws) {
+void walkAll(const Engine& e, const std::vector<Canvas*>& canvases, float textScale,
+             std::vector<Ui::Element>* els, DrawList* draws) {
     const int w = e.screenWidth(), h = e.screenHeight();
     for (Canvas* c : canvases) {
-        Walker wk{w, h, c->scaleFor(w, h), els, draws};
+        Walker wk{w, h, c->scaleFor(w, h), textScale, els, draws};
         const CanvasRect root{Vec2(0.f), Vec2(float(w), float(h)) / wk.scale};
         wk.visit(c->gameObject(), root, Affine{}, true);
     }
@@ -195,13 +196,13 @@ void walkAll(const Engine& e, const std::vector<Canvas*>& canvases, std::vector<
 
 std::vector<Ui::Element> Ui::elements() const {
     std::vector<Element> els;
-    walkAll(engine_, sortedCanvases(), &els, nullptr);
+    walkAll(engine_, sortedCanvases(), textScale_, &els, nullptr);
     return els;
 }
 
 DrawList Ui::drawList() const {
     DrawList d;
-    walkAll(engine_, sortedCanvases(), nullptr, &d);
+    walkAll(engine_, sortedCanvases(), textScale_, nullptr, &d);
     return d;
 }
 

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "support/world.h"
 
 using namespace engine;
@@ -243,4 +245,61 @@ TEST(Prefs, AFailedMoveAsideIsLoggedAsAFailure) {
         },
         testing::ExitedWithCode(0), "");
     fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+// The player's settings: missing keys read as the defaults (neutral brightness and look, the post
+// effects on, the right hand); a stored value of the wrong type or out of its range goes back to its
+// default at repair with one error naming its key, and valid ones stay as they are.
+TEST(PlayerSettings, ABadStoredValueGoesBackToItsDefaultWithALoggedError) {
+    testing_support::TempDir dir;
+    Prefs p(dir.path());
+    const PlayerSettings defaults = readSettings(p);
+    EXPECT_EQ(defaults, PlayerSettings{});
+    EXPECT_EQ(defaults.brightness, 1.f);
+    EXPECT_EQ(defaults.lookSensitivity, 1.f);
+    EXPECT_TRUE(defaults.postEffects);
+    EXPECT_FALSE(defaults.leftHanded);
+
+    const struct {
+        const char* key;
+        std::function<void(Prefs&)> store;
+        bool bad;
+    } rows[] = {
+        {"lookSensitivity", [](Prefs& q) { q.setFloat("lookSensitivity", 9.f); }, true},
+        {"brightness", [](Prefs& q) { q.setString("brightness", "bright"); }, true},
+        {"captionSize", [](Prefs& q) { q.setFloat("captionSize", 0.1f); }, true},
+        {"leftHanded", [](Prefs& q) { q.setInt("leftHanded", 3); }, true},
+        {"lookInvert", [](Prefs& q) { q.setFloat("lookInvert", 1.f); }, true},  // a flag is an int
+        {"postEffects", [](Prefs& q) { q.setInt("postEffects", 0); }, false},
+        {"musicVolume", [](Prefs& q) { q.setFloat("musicVolume", -20.f); }, false},
+        {"effectsVolume", [](Prefs& q) { q.setInt("effectsVolume", -80); },
+         false},  // an int reads as a float
+        {"effectsVolume", [](Prefs& q) { q.setFloat("effectsVolume", 3.f); }, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        Prefs q(dir.path());
+        q.deleteAll();
+        r.store(q);
+        LogCapture log;
+        EXPECT_EQ(repairSettings(q), r.bad ? 1 : 0);
+        EXPECT_EQ(log.count(std::string("\"") + r.key + "\""), r.bad ? 1 : 0);
+        EXPECT_EQ(log.lines.empty() ? LogLevel::Info : log.lines[0].first,
+                  r.bad ? LogLevel::Error : LogLevel::Info);
+        const SettingInfo* info = settingInfo(r.key);
+        ASSERT_NE(info, nullptr);
+        if (r.bad) {
+            EXPECT_EQ(q.getFloat(r.key, -1000.f), info->def) << "the default is stored in its place";
+        }
+        EXPECT_EQ(repairSettings(q), 0) << "repaired once, quiet afterwards";
+    }
+    // Writes clamp to the range; a flag is stored 0 or 1; an unknown key or a non-finite value is refused.
+    EXPECT_TRUE(writeSetting(p, "brightness", 7.f));
+    EXPECT_EQ(readSettings(p).brightness, 2.f);
+    EXPECT_TRUE(writeSetting(p, "leftHanded", 1.f));
+    EXPECT_EQ(p.getInt("leftHanded", -1), 1);
+    EXPECT_TRUE(readSettings(p).leftHanded);
+    EXPECT_FALSE(writeSetting(p, "MyPositionX", 1.f));
+    EXPECT_FALSE(writeSetting(p, "brightness", std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(readSettings(p).brightness, 2.f);
 }

@@ -37,6 +37,14 @@ float meanLuma(const Image& img, int x0, int y0, int w, int h) {
     return static_cast<float>(s / (w * h));
 }
 
+// The share of a rectangle's pixels whose luma differs by more than 0.08 between two pictures.
+float changedShare(const Image& a, const Image& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += std::abs(luma(a.pixel(x, y)) - luma(b.pixel(x, y))) > 0.08f;
+    return static_cast<float>(n) / static_cast<float>(w * h);
+}
+
 int brightPixels(const Image& img, int x0, int y0, int w, int h, float above) {
     int n = 0;
     for (int y = y0; y < y0 + h; ++y)
@@ -301,6 +309,32 @@ TEST_F(RenderImage, ThePostEffectsPreferenceLeavesTheBlurAndTheVignetteOut) {
     EXPECT_LT(corners(on), corners(plain) * 0.4f);
 }
 
+// The brightness setting is a gamma over the finished frame: unset or 1 it draws nothing more and
+// changes no pixel; at 2 a grey of 0.25 shows as 0.5; below 1 it darkens.
+TEST_F(RenderImage, TheBrightnessSettingIsAGammaOverTheFinishedFrame) {
+    engine::Prefs& prefs = world->runtime().prefs();
+    auto& fog = world->scene().settings().fogColor;
+    fog = Color{0.25f, 0.25f, 0.25f, 1};
+    fade->setColor(Color{0, 0, 0, 0});
+    const Image plain = frame();
+    const int calls = display->stats().drawCalls;
+    const Color centre = plain.pixel(kW / 2, kH / 2);
+    ASSERT_NEAR(centre.r, 0.25f, 2.f / 255);
+    const struct {
+        float gamma;
+        float expected;
+        int extraCalls;
+    } rows[] = {{1.f, centre.r, 0}, {2.f, std::pow(centre.r, 0.5f), 1}, {0.5f, centre.r * centre.r, 1}};
+    for (const auto& r : rows) {
+        prefs.setFloat("brightness", r.gamma);
+        const Image img = frame();
+        EXPECT_NEAR(img.pixel(kW / 2, kH / 2).r, r.expected, 3.f / 255) << "gamma " << r.gamma;
+        EXPECT_EQ(display->stats().drawCalls, calls + r.extraCalls) << "gamma " << r.gamma;
+    }
+    prefs.deleteKey("brightness");
+    EXPECT_EQ(frame().rgba, plain.rgba) << "back to the default: the frame as it was";
+}
+
 // The frame figures: triangles of what was drawn, the GPU time where the driver measures it, and the
 // overlay line drawn in the top-left corner only while it is set.
 TEST_F(RenderImage, FrameFiguresAndTheirOverlay) {
@@ -374,15 +408,65 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     const Image none = frame();
     world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
     const Image shown = frame();
-    // The stick sits in the lower-left corner, the action buttons in the lower-right.
-    EXPECT_GT(meanLuma(shown, 20, kH - 60, 30, 30), meanLuma(none, 20, kH - 60, 30, 30) + 0.05f);
-    EXPECT_GT(meanLuma(shown, kW - 30, kH - 30, 16, 16), meanLuma(none, kW - 30, kH - 30, 16, 16) + 0.05f);
+    // The stick sits in the lower-left corner, the action buttons in the lower-right: each changes most
+    // of its corner (a dark backing under a pale ring, darker than a bright view, brighter than a black one).
+    EXPECT_GT(changedShare(shown, none, 20, kH - 60, 30, 30), 0.5f);
+    EXPECT_GT(changedShare(shown, none, kW - 30, kH - 30, 16, 16), 0.5f);
     // A cutscene switches the player off: the controls go with it.
     world->scene().find("Player")->setActive(false);
     const Image cutscene = frame();
     world->scene().settings().controls.clear();
     const Image bare = frame();
     EXPECT_EQ(cutscene.rgba, bare.rgba);
+}
+
+// On a pale view (thick pale fog fills the screen) a button still stands out: a dark rim and a dark
+// outline round its white label keep both readable, where a white ring alone would vanish.
+TEST_F(RenderImage, OnScreenControlsReadOnAPaleView) {
+    auto& st = world->scene().settings();
+    st.fog = true;
+    st.fogColor = Color{0.85f, 0.84f, 0.86f, 1};
+    st.fogDensity = 5;
+    vignette().intensity = 0;
+    const Image bare = frame();
+    st.controls = {"E"};
+    const Image shown = frame();
+    // The first action button sits in the lower-right corner: a disc of radius 0.068 × height, its
+    // centre 0.05 × height plus 1.2 radii in from the corner.
+    const float r = 0.068f * kH, m = 0.05f * kH;
+    const int cx = static_cast<int>(kW - m - r * 1.2f), cy = static_cast<int>(kH - m - r * 1.2f);
+    const float bg = luma(bare.pixel(cx, cy));
+    ASSERT_GT(bg, 0.75f) << "the view is pale";
+    float darkest = 1, brightest = 0;
+    for (int y = cy - int(r) - 2; y <= cy + int(r) + 2; ++y)
+        for (int x = cx - int(r) - 2; x <= cx + int(r) + 2; ++x) {
+            const float l = luma(shown.pixel(x, y));
+            darkest = std::min(darkest, l);
+            brightest = std::max(brightest, l);
+        }
+    EXPECT_LT(darkest, bg - 0.35f) << "a dark rim or outline sets the button off the pale view";
+    EXPECT_GT(brightest, darkest + 0.5f) << "the label stands out of its backing";
+}
+
+// Controls for the left hand (the "leftHanded" setting): from the next frame the stick is drawn in the
+// lower-right corner and the buttons in the lower-left, and a drag where the stick now is walks.
+TEST_F(RenderImage, TheLeftHandSettingMirrorsTheControls) {
+    const Image none = frame();
+    world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
+    world->runtime().prefs().setInt("leftHanded", 1);
+    const Image left = frame();
+    EXPECT_GT(changedShare(left, none, kW - 50, kH - 60, 30, 30), 0.5f) << "the stick on the right";
+    EXPECT_GT(changedShare(left, none, 14, kH - 30, 16, 16), 0.5f) << "a button on the left";
+    const engine::Vec2 stick(kW - 37, 133);
+    pushFinger(SDL_FINGERDOWN, 7, stick);
+    pushFinger(SDL_FINGERMOTION, 7, stick + engine::Vec2(0, -15));
+    frame();
+    EXPECT_GT(world->input().getAxis("Vertical"), 0.f) << "the mirrored stick walks";
+    pushFinger(SDL_FINGERUP, 7, stick);
+    frame();
+    world->runtime().prefs().setInt("leftHanded", 0);
+    const Image right = frame();
+    EXPECT_GT(changedShare(right, none, 20, kH - 60, 30, 30), 0.5f) << "back on the left";
 }
 
 TEST_F(RenderImage, ATouchOnAGuiButtonGoesToTheButtonNotTheStickOrTheLookPad) {

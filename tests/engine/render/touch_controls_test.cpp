@@ -151,3 +151,35 @@ TEST(TouchControls, WhatLiesUnderAPressDecidesWhoTakesIt) {
 }
 
 }  // namespace
+
+// Controls for the left hand: the whole layout mirrored left to right (the stick on the right, the look
+// pad and the buttons on the left), each control still where its finger can take it; back to the right
+// hand, the layout is the first one again.
+TEST(TouchControls, MirroredForTheLeftHand) {
+    Rig r({"stick", "touchpad", "E", "Jump", "Menu"});
+    const Vec2 stick = r.tc.stickCentre();
+    const Vec2 e = r.button("E").centre, menu = r.button("Menu").centre;
+    const engine::ui::Rect pad = r.tc.padRect();
+    ASSERT_LT(stick.x, kW / 2.f);
+    ASSERT_GT(e.x, kW / 2.f);
+    r.tc.setMirrored(true);
+    r.tc.layout({"stick", "touchpad", "E", "Jump", "Menu"}, kW, kH);
+    EXPECT_NEAR(r.tc.stickCentre().x, kW - stick.x, 1e-3f);
+    EXPECT_EQ(r.tc.stickCentre().y, stick.y);
+    EXPECT_NEAR(r.button("E").centre.x, kW - e.x, 1e-3f);
+    EXPECT_NEAR(r.button("Menu").centre.x, kW - menu.x, 1e-3f);
+    EXPECT_NEAR(r.tc.padRect().x, kW - pad.x - pad.w, 1e-3f);
+    EXPECT_EQ(r.tc.padRect().w, pad.w);
+    // The mirrored stick walks, the mirrored button holds its virtual button.
+    EXPECT_TRUE(r.tc.pointerDown(1, r.tc.stickCentre() + Vec2(0, -r.tc.stickRadius()), Under::Nothing));
+    EXPECT_TRUE(r.tc.pointerDown(2, r.button("E").centre, Under::Nothing));
+    r.frame();
+    EXPECT_NEAR(r.in.getAxis("Vertical"), 1.f, 1e-4);
+    EXPECT_TRUE(r.in.getButton("E"));
+    r.tc.pointerUp(1);
+    r.tc.pointerUp(2);
+    r.tc.setMirrored(false);
+    r.tc.layout({"stick", "touchpad", "E", "Jump", "Menu"}, kW, kH);
+    EXPECT_EQ(r.tc.stickCentre(), stick);
+    EXPECT_EQ(r.button("E").centre, e);
+}

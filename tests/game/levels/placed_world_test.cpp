@@ -339,9 +339,13 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         if (e.path().extension() != ".json") continue;
         std::ifstream in(e.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find(R"("prefab": "PauseMenuUI")") == std::string::npos) continue;
+        const bool pauses = text.find(R"("prefab": "PauseMenu")") != std::string::npos;
+        const bool prefab = text.find(R"("prefab": "PauseMenuUI")") != std::string::npos;
         const std::string name = e.path().stem().string();
         SCOPED_TRACE(name);
+        EXPECT_TRUE(prefab || !pauses)
+            << "a level that pauses shows the PauseMenuUI prefab, not a copy of its own";
+        if (!prefab) continue;
         ++levels;
         testing_support::World world{
             testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
@@ -369,7 +373,7 @@ TEST(PauseVolume, EveryLevelsPauseMenuHasTheThreeSlidersOnTheMixer) {
         }
         EXPECT_EQ(world.errors(), 0);
     }
-    EXPECT_GT(levels, 20) << "the levels with a pause menu";
+    EXPECT_GE(levels, 28) << "the levels with a pause menu";
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ public:
     int madeAhead() const;
     /// The mixer named `name`; nullptr when there is none.
     AudioMixer* mixer(std::string_view name);
+    /// Every mixer of the sound library, in the order read.
+    std::vector<AudioMixer*> mixers() const;
     /// The mixer named `name`, made empty when there is none yet.
     AudioMixer& addMixer(std::string name);
     /// A mixer group that group() found.

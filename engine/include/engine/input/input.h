@@ -129,6 +129,11 @@ public:
     void setAxis(std::string_view name, float v) { axes_[std::string(name)] = v; }
     /// Adds a drag in pixels to touch pad `name`; the sum is read from the next latch, for one frame.
     void addTouchpad(std::string_view name, Vec2 d) { rawPads_[std::string(name)] += d; }
+    /// Factor on every touch pad's drag from the next latch: the player's look sensitivity (a negative
+    /// y inverts looking up and down); default (1, 1).
+    void setLookScale(Vec2 s) { lookScale_ = s; }
+    /// The factor setLookScale set.
+    Vec2 lookScale() const { return lookScale_; }
     /// Holds or releases key `k`.
     void setKey(Key k, bool down) { setRaw(rawKeys_[idx(k)], down); }
     /// Presses and releases key `k`, read as tapButton reads.
@@ -189,6 +194,7 @@ private:
     Raw rawMouse_[3]{};
     Latched mouse_[3]{};
     Vec2 mousePos_{0};
+    Vec2 lookScale_{1};
     std::vector<Touch> rawTouches_, touches_;
     std::vector<std::string> rawClicks_, clicks_;
 };

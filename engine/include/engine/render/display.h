@@ -67,6 +67,9 @@ struct DisplayOptions {
     bool offscreen = false;
     /// Draw the on-screen touch controls (the stick, the look pad, the buttons of the scene).
     bool touchControls = true;
+    /// Draw the retained UI and the immediate-mode GUI over the scene (off: the scene's own picture,
+    /// to measure how much light it gives).
+    bool ui = true;
     /// The window title.
     std::string title = "Ward Five";
 };

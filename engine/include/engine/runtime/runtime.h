@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/scene_io/scene_loader.h"
 
 namespace engine {
@@ -62,7 +63,10 @@ public:
 
     /// Loads the named scene at once (false, logged, if it cannot be loaded).
     bool start(const std::string& scene);
-    /// One frame; also saves preferences on their schedule.
+    /// One frame; also saves preferences on their schedule. The player's settings (engine/prefs/settings.h)
+    /// that changed since the last frame apply before it: the look scale of the input layer, the size of
+    /// the texts, and the volumes of every mixer that exposes "MusicVolume" / "SoundEffectVolume" (only
+    /// once a volume was saved: until then the mixers keep their own values).
     void frame(float dt);
     /// Saves preferences and closes the trace (also done by the destructor).
     void shutdown();
@@ -76,6 +80,7 @@ public:
 
 private:
     void seedDataFolder();
+    void applySettings();
     RuntimeOptions opts_;
     Registry registry_;
     std::unique_ptr<Engine> engine_;
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::vector<std::unique_ptr<System>> systems_;
     bool shut_ = false;
+    std::optional<PlayerSettings> applied_;  // the settings as last applied
 };
 
 /// Registers the engine's own component types (every module's) into `reg`.

@@ -49,6 +49,10 @@ public:
     void processInput();
     /// Script clicks of this frame that no retained button took (the GUI offers them to its buttons).
     const std::vector<std::string>& unclaimedClicks() const { return unclaimed_; }
+    /// Factor on the size of every text (the player's caption size); default 1, kept across scenes.
+    void setTextScale(float s) { textScale_ = s > 0.f ? s : 1.f; }
+    /// The factor setTextScale set.
+    float textScale() const { return textScale_; }
     /// Forgets the pressed pointers (scene switch).
     void reset();
 
@@ -75,6 +79,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Pointer> pointers_;
     std::vector<std::string> unclaimed_;
+    float textScale_ = 1.f;
 };
 
 }  // namespace engine::ui
