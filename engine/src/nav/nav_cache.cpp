@@ -16,6 +16,7 @@ namespace {
 constexpr char kMagic[8] = {'W', 'F', 'N', 'A', 'V', 'M', 'S', 'H'};
 // Raise when the file layout changes.
 constexpr std::uint32_t kFormat = 1;
+static_assert(sizeof(int) == sizeof(std::int32_t), "triangle indices are hashed as 32-bit integers");
 constexpr std::size_t kHeader = sizeof(kMagic) + 4 + 8 + 8 + 8;
 
 // FNV-1a, 64 bits.
@@ -72,12 +73,13 @@ std::uint64_t meshKey(const std::vector<float>& verts, const std::vector<int>& t
     h.value(kFormat);
     h.value(DT_NAVMESH_VERSION);
     const std::vector<float> params = buildParameters(s);
-    h.value(params.size());
+    // Sizes as 64 bits, so that a 32-bit build keys a mesh as a 64-bit one does.
+    h.value(static_cast<std::uint64_t>(params.size()));
     h.bytes(params.data(), params.size() * sizeof(float));
-    h.value(verts.size());
+    h.value(static_cast<std::uint64_t>(verts.size()));
     h.bytes(verts.data(), verts.size() * sizeof(float));
-    h.value(tris.size());
-    h.bytes(tris.data(), tris.size() * sizeof(int));
+    h.value(static_cast<std::uint64_t>(tris.size()));
+    h.bytes(tris.data(), tris.size() * sizeof(std::int32_t));
     return h.h;
 }
 
@@ -108,6 +110,10 @@ CachedMesh decodeCachedMesh(std::string_view file, std::uint64_t key) {
         return r;
     }
     const std::string_view data = file.substr(kHeader);
+    if (data.size() > (std::size_t(1) << 30)) {
+        r.why = "larger than a mesh can be";
+        return r;
+    }
     if (size != data.size()) {
         r.why = "holds " + std::to_string(data.size()) + " bytes of mesh data, its header says " +
                 std::to_string(size);
