@@ -17,6 +17,8 @@ struct CommonOptions {
     std::string log;
     std::string traceDetail;  // --trace-detail LIST
     std::string lang = "en";
+    /// The controls the texts name: "touch", "desktop", or "" for the platform's.
+    std::string controls;
 };
 
 /// Adds `wardfive play`: the windowed game (app/play.cpp).

@@ -31,6 +31,7 @@ engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless)
     o.logPath = c.log;
     o.traceDetail = c.traceDetail;
     o.language = c.lang;
+    o.controls = c.controls;
     o.headless = headless;
     o.registerTypes = game::registerGameTypes;
     return o;
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
         sub->add_option("--trace-detail", common.traceDetail,
                         "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
         sub->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
+        sub->add_option("--controls", common.controls,
+                        "The controls the texts name: touch or desktop (default: the platform's)");
     };
 
     engine::HeadlessOptions ho;

@@ -36,6 +36,8 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--trace-detail", common.traceDetail,
                      "Opt-in trace events: lifecycle, routine, physics, ui, gui (comma-separated) or all");
     play->add_option("--lang", common.lang, "Language of the texts (scenes/text/CODE.json)");
+    play->add_option("--controls", common.controls,
+                     "The controls the texts name: touch or desktop (default: the platform's)");
     play->add_option("--scene", args->scene, "Scene to start (default: the first of the build list)");
     play->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
@@ -66,6 +68,7 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
         o.logPath = common.log;
         o.traceDetail = common.traceDetail;
         o.language = common.lang;
+        o.controls = common.controls;
         o.headless = !engine::render::displayAvailable();
         o.registerTypes = game::registerGameTypes;
         engine::Runtime rt(o);

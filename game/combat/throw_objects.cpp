@@ -44,6 +44,10 @@ void ThrowObject::update() {
     const engine::Input& in = input();
     const float distance = glm::distance(transform().position(), player->transform().position());
     hasPlayer = distance <= kPickUpDistance;
+    // Within reach and not yet in hand, the action button is the key E that picks it up.
+    offerAction(*this, hasPlayer && !beingCarried
+                           ? std::optional(ZoneAction{inputs::KeyE.pressed(), "action.take"})
+                           : std::nullopt);
     if (distance <= kPickUpDistance && in.getKeyDown(inputs::KeyE.key)) {
         own<engine::Rigidbody>(gameObject())->setKinematic(true);
         transform().setParent(&playerCam->transform());
@@ -62,6 +66,10 @@ void ThrowObject::update() {
     } else if (in.getMouseButtonDown(kDropButton)) {
         drop();
     }
+}
+
+void ThrowObject::onDisable() {
+    offerAction(*this, std::nullopt);
 }
 
 void ThrowObject::drop() {

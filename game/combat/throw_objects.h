@@ -32,6 +32,7 @@ public:
     static void describe(engine::Describe& d);
     void start() override;
     void update() override;
+    void onDisable() override;
     void onTriggerEnter(engine::Collider& other) override;
     /// Plays a random throw sound unless one is still playing.
     void RandomAudio();
@@ -68,6 +69,7 @@ public:
 
 protected:
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.held(), "action.hold"}; }
 };
 
 }  // namespace game

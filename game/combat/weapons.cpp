@@ -14,6 +14,7 @@
 #include "engine/ui/components.h"
 #include "game/combat/enemy_health.h"
 #include "game/common/named_input.h"
+#include "game/common/zone.h"
 
 namespace game {
 
@@ -70,6 +71,14 @@ void WeaponFamily::update() {
     else if (fire && currentAmmo <= 0 && !isReloading)
         DryFire();
     if (in.getButtonDown(inputs::R.name) && currentAmmo <= maxAmmo && !isReloading) Reload();
+}
+
+void WeaponFamily::onEnable() {
+    offerAction(*this, ZoneAction{inputs::E.pressed(),
+                                  row_.kind == WeaponKind::Fan ? "action.strike" : "action.fire"});
+}
+void WeaponFamily::onDisable() {
+    offerAction(*this, std::nullopt);
 }
 
 bool WeaponFamily::fireRateAllows() {

@@ -50,6 +50,9 @@ public:
 
     void start() override;
     void update() override;
+    /// In hand, the weapon is what the action button does outside every zone; put away, it is not.
+    void onEnable() override;
+    void onDisable() override;
 
     /// Result of the last ray cast (empty after a miss).
     std::optional<engine::RaycastHit> hit;

@@ -1,8 +1,12 @@
 #include "game/common/zone.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/components.h"
+#include "engine/scene_io/scene_loader.h"
+#include "engine/scene_io/text_table.h"
 
 namespace game {
 
@@ -20,6 +24,46 @@ engine::GameObject* findPlayer(const engine::Component& from) {
     return from.scene().findWithTag(kPlayerTag);
 }
 
+void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a) {
+    engine::ActionOffers& offers = owner.engine().input().actionOffers();
+    if (!a) {
+        offers.withdraw(&owner);
+        return;
+    }
+    engine::ActionBinding b;
+    if (a->input.source == InputTrigger::Source::Button)
+        b.button = std::string(a->input.name);
+    else
+        b.key =
+            a->input.source == InputTrigger::Source::Key ? a->input.key : engine::keyFromName(a->input.name);
+    b.held = a->input.mode == InputTrigger::Mode::Held;
+    if (auto* own = owner.gameObject().getComponent<engine::render::ActionLabel>();
+        own && !own->label.empty()) {
+        b.label = own->label;
+    } else if (!a->label.empty()) {
+        const std::string key(a->label);
+        const auto* files = owner.engine().service<engine::SceneFiles>();
+        const std::string* text = files ? files->texts().find(key) : nullptr;
+        b.label = text ? *text : key;
+    }
+    offers.offer(&owner, std::move(b));
+}
+
+void Zone::refreshAction() {
+    offerAction(*this,
+                inside() && enabled() && gameObject().activeInHierarchy() ? zoneAction() : std::nullopt);
+}
+
+void Zone::onEnable() {
+    if (inside()) refreshAction();
+}
+void Zone::onDisable() {
+    offerAction(*this, std::nullopt);
+}
+void Zone::onDestroy() {
+    offerAction(*this, std::nullopt);
+}
+
 // A prompt the script destroyed (a door that opened for good) is skipped; one never set is still a
 // missing reference.
 void Zone::showPrompt(bool on) {
@@ -32,6 +76,7 @@ void Zone::onTriggerEnter(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (kind_ != ZoneKind::Immediate)
         if (bool* f = zoneFlag()) *f = true;
+    if (kind_ != ZoneKind::Immediate) refreshAction();
     if (kind_ == ZoneKind::Prompt) showPrompt(true);
     entered(other);
 }
@@ -40,6 +85,7 @@ void Zone::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (kind_ == ZoneKind::Flag || kind_ == ZoneKind::Prompt)
         if (bool* f = zoneFlag()) *f = false;
+    if (kind_ == ZoneKind::Flag || kind_ == ZoneKind::Prompt) refreshAction();
     if (kind_ == ZoneKind::Prompt) showPrompt(false);
     left(other);
 }

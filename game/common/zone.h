@@ -26,11 +26,16 @@
 //       void left(engine::Collider&) override { /* extras after the flag and the panel */ }
 //   };
 //
+// A zone with an action says what it reads and what it does (zoneAction()); while the player is inside,
+// that is offered to the on-screen action button, which then sends that input and shows the label (an
+// ActionLabel component on the zone's object names the label for this one zone: "Go down").
+//
 // The flag is a plain boolean, not a count: a second collider of the player leaving clears it. A missing
 // prompt panel throws MissingReference after the flag has changed (the engine logs it; the flag stands);
 // a prompt the script itself destroyed is skipped.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -66,11 +71,26 @@ enum class ZoneKind : std::uint8_t {
     Immediate,  ///< no flag: the script acts in entered()/left() itself
 };
 
+/// What a zone's action reads and what it does, for the on-screen action button.
+struct ZoneAction {
+    InputTrigger input;
+    /// Text key of what the action does ("action.open"); an ActionLabel on the zone's object wins.
+    std::string_view label;
+};
+
+/// Offers `a` to the action button for `owner` (the label's text looked up), or withdraws with nullopt.
+void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a);
+
 /// Base of every script that reacts to the player's capsule in its trigger volume.
 class Zone : public engine::Behaviour {
 public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+    /// A zone switched on again with the player inside offers its action again.
+    void onEnable() override;
+    /// A zone switched off or gone offers nothing.
+    void onDisable() override;
+    void onDestroy() override;
 
     ZoneKind zoneKind() const { return kind_; }
     /// Whether the player is inside (or, for a latch zone, has been); false for immediate zones.
@@ -89,6 +109,12 @@ protected:
 
     /// The per-frame action test: the flag is set and the input fired in this frame.
     bool acts(const InputTrigger& t) { return inside() && t.fired(input()); }
+
+    /// The input the zone's action reads and its label; none (the default): the zone offers nothing.
+    virtual std::optional<ZoneAction> zoneAction() { return std::nullopt; }
+    /// Offers the zone's action anew while the player is inside (its action changed: an open door now
+    /// closes), or withdraws it when the player is not.
+    void refreshAction();
 
 private:
     void showPrompt(bool on);

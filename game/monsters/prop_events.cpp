@@ -180,6 +180,11 @@ void PropEvent::describeRow(engine::Describe& d, const PropRow& r) {
             if (std::strcmp(f.name, name) == 0) std::visit([&](auto m) { d.field(f.name, m); }, f.member);
 }
 
+std::optional<ZoneAction> PropEvent::zoneAction() {
+    if (row_.trigger != PropTrigger::PressE) return std::nullopt;
+    return ZoneAction{inputs::E.pressed(), "action.take"};
+}
+
 bool* PropEvent::zoneFlag() {
     switch (row_.trigger) {
         case PropTrigger::InZone:

@@ -73,6 +73,7 @@ protected:
     static void describeRow(engine::Describe& d, const PropRow& row);
 
     bool* zoneFlag() override;
+    std::optional<ZoneAction> zoneAction() override;
     void entered(engine::Collider& player) override;
 
 private:

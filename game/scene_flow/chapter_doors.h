@@ -54,6 +54,9 @@ protected:
     explicit ChapterDoor(const ChapterDoorRow& row) : Zone(ZoneKind::Prompt), row_(row) {}
     bool* zoneFlag() override { return &Range; }
     engine::Ref<engine::GameObject>* promptPanel() override { return &Panel; }
+    std::optional<ZoneAction> zoneAction() override {
+        return ZoneAction{inputs::KeyE.pressed(), "action.goIn"};
+    }
 
 private:
     engine::Ref<engine::Animation> anim_Foo;

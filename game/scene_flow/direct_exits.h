@@ -60,6 +60,7 @@ protected:
         : Zone(row.kind == PromptExitRow::Kind::Title ? ZoneKind::Flag : ZoneKind::Prompt), row_(row) {}
     static void describeRow(engine::Describe& d, const PromptExitRow& row);
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{row_.input, "action.go"}; }
     engine::Ref<engine::GameObject>* promptPanel() override { return &ui; }
     void left(engine::Collider&) override;
 
@@ -113,6 +114,7 @@ public:
 protected:
     explicit OverlayExit(const OverlayExitRow& row) : Zone(ZoneKind::Flag), row_(row) {}
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{row_.input, "action.go"}; }
 
 private:
     const OverlayExitRow& row_;
@@ -173,6 +175,9 @@ public:
 protected:
     explicit SlideshowExit(const SlideshowExitRow& row) : Zone(ZoneKind::Flag), row_(row) {}
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override {
+        return ZoneAction{inputs::E.held(), row_.takesComb ? "action.take" : "action.remember"};
+    }
 
 private:
     engine::Routine plot();

@@ -68,6 +68,9 @@ protected:
     static void describeRow(engine::Describe& d, const TwirlExitRow& row);
     bool* zoneFlag() override { return &magic; }
     engine::Ref<engine::GameObject>* promptPanel() override { return &Panel; }
+    std::optional<ZoneAction> zoneAction() override {
+        return ZoneAction{inputs::KeyE.pressed(), "action.go"};
+    }
     /// Every entry starts one more run of `menu`.
     void entered(engine::Collider&) override;
 

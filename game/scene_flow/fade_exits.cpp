@@ -20,6 +20,13 @@ void FadeExit::start() {
     if (row_.overlay) flow::setActive(load, false);
 }
 
+void FadeExit::onEnable() {
+    if (row_.zone)
+        Zone::onEnable();
+    else
+        offerAction(*this, ZoneAction{row_.input, "action.goOn"});
+}
+
 void FadeExit::update() {
     if (!row_.input.fired(input())) return;
     if (row_.zone && !Door) return;

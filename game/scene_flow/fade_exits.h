@@ -70,6 +70,8 @@ public:
 
     void start() override;
     void update() override;
+    /// A continue screen, shown, is what the action button does: its Space.
+    void onEnable() override;
 
     const FadeExitRow& row() const { return row_; }
     /// The fade panel's animation, as found at start.
@@ -80,6 +82,7 @@ protected:
     /// Declares the fields of a member with this row, in the family's order.
     static void describeRow(engine::Describe& d, const FadeExitRow& row);
     bool* zoneFlag() override { return row_.zone ? &Door : nullptr; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{row_.input, "action.go"}; }
 
 private:
     engine::Ref<engine::Animation> anim_Foo;

@@ -34,6 +34,9 @@ public:
 
 protected:
     bool* zoneFlag() override { return &Door; }
+    std::optional<ZoneAction> zoneAction() override {
+        return ZoneAction{inputs::KeyE.pressed(), "action.goIn"};
+    }
 
 private:
     engine::Routine LoadAsynchronously(int sceneIndex);

@@ -30,12 +30,18 @@ void PhoneMessageBase::describe(engine::Describe& d) {
         .field("StoryPanel", &PhoneMessageBase::StoryPanel);
 }
 void PhoneMessageBase::onTriggerEnter(engine::Collider& other) {
-    if (isPlayer(other)) range = true;
+    if (!isPlayer(other)) return;
+    range = true;
+    offerAction(*this, ZoneAction{button_.pressed(), "action.read"});
 }
 void PhoneMessageBase::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
+    offerAction(*this, std::nullopt);
     StoryPanel->setActive(false);
     range = false;
+}
+void PhoneMessageBase::onDisable() {
+    offerAction(*this, std::nullopt);
 }
 void PhoneMessageBase::update() {
     if (!(button_.pressed().fired(input()) && range)) return;
@@ -77,7 +83,14 @@ void remind::describe(engine::Describe& d) {
     d.field("ThePanel", &remind::ThePanel);
 }
 void remind::update() {
+    // While the reminder shows, the action button is its key E.
+    const bool shown = ThePanel && ThePanel->activeInHierarchy();
+    offerAction(*this,
+                shown ? std::optional(ZoneAction{inputs::KeyE.pressed(), "action.close"}) : std::nullopt);
     if (inputs::KeyE.pressed().fired(input())) ThePanel->setActive(false);
+}
+void remind::onDisable() {
+    offerAction(*this, std::nullopt);
 }
 
 void chapterRemind::describe(engine::Describe& d) {

@@ -50,6 +50,7 @@ public:
 
 private:
     bool* zoneFlag() override { return &girl; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.held(), "action.look"}; }
     engine::Ref<engine::GameObject>* promptPanel() override { return &OpenPanel; }
     bool girl = false;
 };
@@ -64,6 +65,7 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
     void update() override;
+    void onDisable() override;
 
 protected:
     explicit PhoneMessageBase(VirtualButton button) : button_(button) {}
@@ -116,6 +118,7 @@ public:
     static void describe(engine::Describe& d);
     void start() override { ThePanel->setActive(true); }
     void update() override;
+    void onDisable() override;
 };
 
 /// Shows `cr` at start and destroys it four seconds after the first frame.
@@ -139,6 +142,7 @@ public:
 
 private:
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.pressed(), "action.read"}; }
     bool range = false;
     bool zz = false;
 };

@@ -88,6 +88,10 @@ struct SelectMenu {
 template <class T>
 void runSelectMenu(T& self, const SelectMenu<T>& m) {
     const engine::Input& in = self.input();
+    // Inside the zone, until the sequence is watched, the action button opens and closes the menu.
+    offerAction(self, self.*(m.zone) && !(self.*(m.watch))
+                          ? std::optional(ZoneAction{inputs::E.pressed(), "action.listen"})
+                          : std::nullopt);
     if (inputs::E.pressed().fired(in) && self.*(m.zone)) {
         self.*(m.toggle) = !(self.*(m.toggle));
         setActiveIfSet(self.*(m.select), self.*(m.toggle));

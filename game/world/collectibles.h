@@ -27,6 +27,9 @@ public:
 
 protected:
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override {
+        return ZoneAction{inputs::EE.pressed(), "action.take"};
+    }
 };
 
 /// An item taken by any collider entering it (the player, a thrown prop...), counted once.

@@ -65,6 +65,20 @@ void doorOpenandClose::update() {
             doorController("Close");
         }
     }
+    // The action button opens the closed door with key E and closes the open one with key F.
+    if (!activateTrigger)
+        offerAction(*this, std::nullopt);
+    else if (T_ActivatedClose)
+        offerAction(*this, ZoneAction{inputs::KeyF.held(), "action.close"});
+    else
+        offerAction(*this, ZoneAction{inputs::KeyE.pressed(), "action.open"});
+}
+
+void doorOpenandClose::onDisable() {
+    offerAction(*this, std::nullopt);
+}
+void doorOpenandClose::onDestroy() {
+    offerAction(*this, std::nullopt);
 }
 
 void doorOpenandClose::doorController(const std::string& direction) {

@@ -25,6 +25,9 @@ public:
     /// Entering tests the player tag; leaving reacts to any collider.
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+    /// Switched off or gone: the action button is no longer offered the door.
+    void onDisable() override;
+    void onDestroy() override;
     /// Sets the animator trigger named `direction` ("Open" or "Close").
     void doorController(const std::string& direction);
 

@@ -256,6 +256,11 @@ std::string TimedDoor::checkRow(const DoorRow& r) {
     return DoorFamily::checkRow(r);
 }
 
+std::optional<ZoneAction> DoorFamily::zoneAction() {
+    if (!row_.trigger.input) return std::nullopt;
+    return ZoneAction{*row_.trigger.input, "action.open"};
+}
+
 bool* DoorFamily::zoneFlag() {
     return &(this->*(row_.trigger.zone.member));
 }

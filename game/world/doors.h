@@ -81,6 +81,7 @@ protected:
 
     bool* zoneFlag() override;
     engine::Ref<engine::GameObject>* promptPanel() override;
+    std::optional<ZoneAction> zoneAction() override;
     void entered(engine::Collider& player) override;
     void left(engine::Collider& player) override;
 

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool* zoneFlag() override { return &TheKey; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.held(), "action.take"}; }
 };
 
 }  // namespace game

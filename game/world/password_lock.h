@@ -45,6 +45,7 @@ public:
 
 protected:
     bool* zoneFlag() override { return &range; }
+    std::optional<ZoneAction> zoneAction() override { return ZoneAction{inputs::E.pressed(), "action.use"}; }
     void left(engine::Collider& player) override;
 
 private:

@@ -23,6 +23,11 @@ void StorySphere::describeRow(engine::Describe& d, const StorySphereRow& r) {
     if (r.kind == Kind::Note) d.field("remind", &StorySphere::remind);
 }
 
+std::optional<ZoneAction> StorySphere::zoneAction() {
+    if (!row_.input) return std::nullopt;
+    return ZoneAction{*row_.input, "action.read"};
+}
+
 bool* StorySphere::zoneFlag() {
     return row_.kind == Kind::Note ? &Door : nullptr;
 }

@@ -46,6 +46,7 @@ protected:
     explicit StorySphere(const StorySphereRow& row);
     static void describeRow(engine::Describe& d, const StorySphereRow& row);
     bool* zoneFlag() override;
+    std::optional<ZoneAction> zoneAction() override;
     void entered(engine::Collider& player) override;
     void left(engine::Collider& player) override;
 

@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace engine {
 namespace {
@@ -89,6 +91,29 @@ void Input::latch() {
     touches_ = rawTouches_;
     clicks_.clear();
     std::swap(clicks_, rawClicks_);
+}
+
+std::string ActionBinding::controlName() const {
+    if (key == Key::Unknown) return button;
+    std::string n(keyName(key));  // "space" -> "key:Space", as the touch controls name keys
+    n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+    return "key:" + n;
+}
+
+void ActionOffers::offer(const void* owner, ActionBinding b) {
+    auto it = std::find_if(offers_.begin(), offers_.end(), [&](auto& o) { return o.first == owner; });
+    if (it != offers_.end()) {
+        if (it->second.sameInput(b)) {
+            it->second = std::move(b);
+            return;
+        }
+        offers_.erase(it);
+    }
+    offers_.emplace_back(owner, std::move(b));
+}
+
+void ActionOffers::withdraw(const void* owner) {
+    std::erase_if(offers_, [&](auto& o) { return o.first == owner; });
 }
 
 void Input::clear() {

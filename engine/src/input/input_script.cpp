@@ -7,6 +7,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
+#include "engine/input/touch_screen.h"
 #include "script_holds.h"
 #include "script_probe.h"
 
@@ -16,10 +17,18 @@ struct VerbRow {
     std::string_view verb;
     int args;
 };
-constexpr VerbRow kVerbs[] = {{"press", 1},   {"hold", 1},       {"release", 1},  {"key", 1},
-                              {"keyhold", 1}, {"keyrelease", 1}, {"axis", 2},     {"touchpad", 2},
-                              {"mouse", 1},   {"click", 1},      {"teleport", 4}, {"quit", 0},
-                              {"walkto", -1}, {"lookat", -1},    {"wait", -1},    {"probe", -1}};
+constexpr VerbRow kVerbs[] = {
+    {"press", 1},        {"hold", 1},     {"release", 1}, {"key", 1},      {"keyhold", 1},  {"keyrelease", 1},
+    {"axis", 2},         {"touchpad", 2}, {"mouse", 1},   {"click", 1},    {"teleport", 4}, {"quit", 0},
+    {"walkto", -1},      {"lookat", -1},  {"wait", -1},   {"probe", -1},   {"tap", -1},     {"touchhold", 1},
+    {"touchrelease", 1}, {"stick", 2},    {"swipe", 2},   {"touchonly", 0}};
+
+// What a player cannot do with fingers on the screen: refused once a script plays by touch only.
+bool bypassesTheScreen(std::string_view v) {
+    return v == "press" || v == "hold" || v == "release" || v == "key" || v == "keyhold" ||
+           v == "keyrelease" || v == "axis" || v == "touchpad" || v == "mouse" || v == "click" ||
+           v == "teleport";
+}
 
 // A finite number (from_chars also reads "nan" and "inf", which no time or value may be).
 bool parseNumber(const std::string& s, double& out) {
@@ -86,8 +95,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             return fail("unknown key '" + cmd.args[0] + "'");
         double tmp;
         if (cmd.verb == "axis" && !parseNumber(cmd.args[1], tmp)) return fail("axis value is not a number");
-        if (cmd.verb == "touchpad" && (!parseNumber(cmd.args[0], tmp) || !parseNumber(cmd.args[1], tmp)))
-            return fail("touchpad drag is not two numbers");
+        if ((cmd.verb == "touchpad" || cmd.verb == "swipe" || cmd.verb == "stick") &&
+            (!parseNumber(cmd.args[0], tmp) || !parseNumber(cmd.args[1], tmp)))
+            return fail(cmd.verb == "touchpad" ? "touchpad drag is not two numbers"
+                                               : "'" + cmd.verb + "' takes two numbers");
         if (cmd.verb == "mouse" && (!parseNumber(cmd.args[0], tmp) || tmp < 0 || tmp > 2 || tmp != int(tmp)))
             return fail("mouse button must be 0, 1 or 2");
         if (cmd.verb == "teleport")
@@ -119,6 +130,9 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
 }
 
 void InputScript::apply(Engine& e, double now) {
+    // The controls follow the scene's list (a cutscene hides them, a button that goes lets go).
+    if (touched_)
+        if (auto* ts = e.service<TouchScreen>()) ts->refresh();
     if (hold_) {
         if (!hold_->step(e, now)) return;
         hold_.reset();
@@ -131,8 +145,14 @@ void InputScript::apply(Engine& e, double now) {
         const std::string& a0 = c.args.empty() ? std::string() : c.args[0];
         if (e.trace().enabled()) e.trace().emit("input", {{"verb", c.verb}, {"arg", a0}});
         lastRan_ = now;
+        if (touchOnly_ && bypassesTheScreen(c.verb)) {
+            log::error("input script line " + std::to_string(c.line) + ": '" + c.verb +
+                       "' is not a touch on the screen; this script plays by touch only");
+            continue;
+        }
+        if (c.verb == "tap") touched_ = true;
         if (detail::isHoldVerb(c.verb)) {
-            hold_ = detail::startHold(e, c);
+            hold_ = detail::startHold(e, c, touchOnly_);
             if (!hold_->step(e, now)) return;
             hold_.reset();
             continue;
@@ -182,12 +202,57 @@ void InputScript::applyInstant(Engine& e, const InputCommand& c) {
             else
                 log::error("input script line " + std::to_string(c.line) + ": no object '" + a0 +
                            "' to teleport");
+        } else if (c.verb == "touchonly") {
+            touchOnly_ = true;
+            touched_ = true;
+        } else if (c.verb == "touchhold" || c.verb == "touchrelease") {
+            touchControl(e, c);
+        } else if (c.verb == "stick") {
+            parseNumber(c.args[0], x);
+            parseNumber(c.args[1], y);
+            touched_ = true;
+            if (!detail::touchStick(e, Vec2(x, y)))
+                log::error("input script line " + std::to_string(c.line) + ": no on-screen stick to hold");
+        } else if (c.verb == "swipe") {
+            parseNumber(c.args[0], x);
+            parseNumber(c.args[1], y);
+            touched_ = true;
+            TouchScreen* ts = e.service<TouchScreen>();
+            const float per = ts ? ts->lookPerPixel() : 0.f;
+            // DX DY in pixels, y up as the look reads it.
+            if (!(per > 0) || !detail::touchLook(e, Vec2(x, y) * per))
+                log::error("input script line " + std::to_string(c.line) +
+                           ": no on-screen look pad to swipe");
         } else if (c.verb == "quit") {
             e.quit();
         } else if (c.verb == "probe") {
             detail::traceProbe(e, c);
         }
     }
+}
+
+void InputScript::touchControl(Engine& e, const InputCommand& c) {
+    touched_ = true;
+    const std::string& name = c.args[0];
+    auto it = std::find(heldControls_.begin(), heldControls_.end(), name);
+    TouchScreen* ts = e.service<TouchScreen>();
+    if (c.verb == "touchrelease") {
+        if (it == heldControls_.end()) return;
+        if (ts) ts->fingerUp(detail::kFirstButtonFinger + static_cast<int>(it - heldControls_.begin()));
+        *it = std::string();  // the finger is free again
+        return;
+    }
+    const std::optional<Vec2> at = ts ? ts->controlCentre(name) : std::nullopt;
+    if (!at) {
+        log::error("input script line " + std::to_string(c.line) + ": no on-screen control '" + name +
+                   "' to hold");
+        return;
+    }
+    if (it != heldControls_.end()) return;  // held already
+    it = std::find(heldControls_.begin(), heldControls_.end(), std::string());
+    if (it == heldControls_.end()) it = heldControls_.insert(heldControls_.end(), std::string());
+    *it = name;
+    ts->fingerDown(detail::kFirstButtonFinger + static_cast<int>(it - heldControls_.begin()), *at);
 }
 
 }  // namespace engine

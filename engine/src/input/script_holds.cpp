@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input_script.h"
 #include "engine/input/path_query.h"
+#include "engine/input/touch_screen.h"
 
 namespace engine::detail {
 namespace {
@@ -30,6 +31,8 @@ constexpr float kMaxTurnPerFrame = 8.f;
 constexpr float kLookTolerance = 1.f;
 constexpr double kLookSeconds = 3.0;
 constexpr double kDefaultWaitSeconds = 60.0;
+/// The least push of the on-screen stick a walk by touch makes: just outside the stick's dead zone.
+constexpr float kTouchMinPace = 0.15f;
 
 bool number(const std::string& s, double& out) {
     const char* b = s.data();
@@ -119,6 +122,7 @@ const Transform& viewOf(Engine& e, GameObject& player) {
 /// game's own setting: it is measured from how the view answered the previous frame's drag.
 class LookServo {
 public:
+    explicit LookServo(bool byTouch) : byTouch_(byTouch) {}
     /// This frame's drag toward the errors (degrees; positive turns right / up).
     void drive(Engine& e, float yaw, float pitch, float yawErr, float pitchErr) {
         if (has_) {
@@ -130,7 +134,11 @@ public:
         lastYaw_ = yaw;
         lastPitch_ = pitch;
         has_ = true;
-        if (padX_ != 0.f || padY_ != 0.f) e.input().addTouchpad("Touchpad", Vec2(padX_, padY_));
+        if (padX_ == 0.f && padY_ == 0.f) return;
+        if (byTouch_)
+            touchLook(e, Vec2(padX_, padY_));
+        else
+            e.input().addTouchpad("Touchpad", Vec2(padX_, padY_));
     }
 
 private:
@@ -146,18 +154,25 @@ private:
     float gainYaw_ = 10.f, gainPitch_ = 10.f;
     float padX_ = 0, padY_ = 0, lastYaw_ = 0, lastPitch_ = 0;
     bool has_ = false;
+    bool byTouch_;
 };
 
-void releaseAxes(Engine& e) {
-    e.input().setAxis("Horizontal", 0.f);
-    e.input().setAxis("Vertical", 0.f);
+/// The movement: the axes, or the finger on the on-screen stick.
+void move(Engine& e, bool byTouch, Vec2 v) {
+    if (byTouch) {
+        touchStick(e, v);
+        return;
+    }
+    e.input().setAxis("Horizontal", v.x);
+    e.input().setAxis("Vertical", v.y);
 }
 
 /// `walkto TARGET [RADIUS]`: the movement axes toward the next corner of the nav-mesh path, the look
 /// turning to face the way; where the mesh ends short of the target it heads straight for it.
 class Walk final : public ScriptHold {
 public:
-    Walk(Target t, float radius, int line) : target_(std::move(t)), radius_(radius), line_(line) {}
+    Walk(Target t, float radius, int line, bool byTouch)
+        : target_(std::move(t)), radius_(radius), line_(line), byTouch_(byTouch), look_(byTouch) {}
 
     bool step(Engine& e, double) override {
         const double now = e.time().time;  // game time: a stopped clock makes no walk stuck
@@ -166,7 +181,7 @@ public:
         if (!goal) {
             log::error("input script line " + std::to_string(line_) + ": no object '" + target_.id +
                        "' to walk to");
-            releaseAxes(e);
+            move(e, byTouch_, Vec2(0));
             return true;
         }
         GameObject* player = findPlayer(e);
@@ -205,19 +220,19 @@ public:
         }
         // Ease into the last half unit, and near the spot push the stick no further than its distance:
         // at a run one frame's stride is wider than a small radius, which a full push would step over.
+        // A finger on the stick stays outside its dead zone.
         float pace = std::clamp(toGoal / 0.5f, 0.5f, 1.f);
-        if (stride_ > 0.f) pace = std::clamp(toGoal / stride_, 0.05f, pace);
+        if (stride_ > 0.f) pace = std::clamp(toGoal / stride_, byTouch_ ? kTouchMinPace : 0.05f, pace);
         lastPos_ = p;
         lastPace_ = pace;
-        e.input().setAxis("Horizontal", glm::dot(dir, right) * pace);
-        e.input().setAxis("Vertical", glm::dot(dir, fwd) * pace);
+        move(e, byTouch_, Vec2(glm::dot(dir, right), glm::dot(dir, fwd)) * pace);
         if (glm::length(dir) > 0.f) look_.drive(e, yawOf(fwd), 0.f, wrap180(yawOf(dir) - yawOf(fwd)), 0.f);
         return false;
     }
 
 private:
     bool end(Engine& e, const char* ev, const Vec3* at) {
-        releaseAxes(e);
+        move(e, byTouch_, Vec2(0));
         const std::string label = target_.label();
         const Vec3 p = at ? *at : Vec3(0.f);
         if (e.trace().enabled()) {
@@ -241,6 +256,7 @@ private:
     bool started_ = false;
     double lastProgress_ = 0;
     float best_ = 1e30f;
+    bool byTouch_;
     Vec3 lastPos_{0.f};
     float lastPace_ = 0.f;  ///< how far the stick was pushed last frame (0: not yet)
     float stride_ = 0.f;    ///< units a full push moved the player in one frame (0: not measured yet)
@@ -250,7 +266,7 @@ private:
 /// `lookat TARGET`: drags the touch pad until the view faces the target.
 class Look final : public ScriptHold {
 public:
-    Look(Target t, int line) : target_(std::move(t)), line_(line) {}
+    Look(Target t, int line, bool byTouch) : target_(std::move(t)), line_(line), look_(byTouch) {}
 
     bool step(Engine& e, double) override {
         const double now = e.time().time;
@@ -294,6 +310,35 @@ private:
     double lastProgress_ = 0;
     float best_ = 1e30f;
     LookServo look_;
+};
+
+/// `tap CONTROL`: a finger on the on-screen control for one frame, lifted before the next.
+class Tap final : public ScriptHold {
+public:
+    Tap(std::string control, int line) : control_(std::move(control)), line_(line) {}
+
+    bool step(Engine& e, double) override {
+        TouchScreen* ts = e.service<TouchScreen>();
+        if (down_) {
+            if (ts) ts->fingerUp(kTapFinger);
+            return true;
+        }
+        const std::optional<Vec2> at = ts ? ts->controlCentre(control_) : std::nullopt;
+        if (!at) {
+            log::error("input script line " + std::to_string(line_) + ": no on-screen control '" + control_ +
+                       "' to tap");
+            return true;
+        }
+        ts->fingerDown(kTapFinger, *at);
+        down_ = true;
+        return false;
+    }
+
+private:
+    static constexpr int kTapFinger = 200;  // clear of the fingers `touchhold` keeps down
+    std::string control_;
+    int line_;
+    bool down_ = false;
 };
 
 /// Whether a trace line's FIELD holds VALUE (strings compared as written, numbers by value).
@@ -386,7 +431,31 @@ private:
 }  // namespace
 
 bool isHoldVerb(const std::string& verb) {
-    return verb == "walkto" || verb == "lookat" || verb == "wait";
+    return verb == "walkto" || verb == "lookat" || verb == "wait" || verb == "tap";
+}
+
+bool touchStick(Engine& e, Vec2 v) {
+    TouchScreen* ts = e.service<TouchScreen>();
+    if (!ts) return false;
+    if (v == Vec2(0)) {
+        ts->fingerUp(kStickFinger);
+        return true;
+    }
+    const std::optional<Vec2> c = ts->controlCentre("stick");
+    if (!c) return false;
+    if (glm::length(v) > 1.f) v /= glm::length(v);
+    ts->fingerDown(kStickFinger, *c + Vec2(v.x, -v.y) * ts->stickRadius());  // screen y runs down
+    return true;
+}
+
+bool touchLook(Engine& e, Vec2 pad) {
+    TouchScreen* ts = e.service<TouchScreen>();
+    const std::optional<Vec2> p = ts ? ts->padPoint() : std::nullopt;
+    if (!p || !(ts->lookPerPixel() > 0)) return false;
+    ts->fingerDown(kPadFinger, *p);
+    ts->fingerMove(kPadFinger, *p + Vec2(pad.x, -pad.y) / ts->lookPerPixel());
+    ts->fingerUp(kPadFinger);
+    return true;
 }
 
 std::string checkHoldArgs(const std::string& verb, const std::vector<std::string>& args) {
@@ -394,6 +463,7 @@ std::string checkHoldArgs(const std::string& verb, const std::vector<std::string
         WaitSpec w;
         return parseWait(args, w);
     }
+    if (verb == "tap") return args.size() == 1 ? "" : "'tap' takes one on-screen control name";
     Target t;
     std::vector<std::string> rest;
     if (!parseTarget(args, t, rest)) return "'" + verb + "' needs a target: an id or X Y Z";
@@ -404,19 +474,20 @@ std::string checkHoldArgs(const std::string& verb, const std::vector<std::string
     return "";
 }
 
-std::unique_ptr<ScriptHold> startHold(Engine&, const InputCommand& c) {
+std::unique_ptr<ScriptHold> startHold(Engine&, const InputCommand& c, bool byTouch) {
     if (c.verb == "wait") {
         WaitSpec w;
         parseWait(c.args, w);
         return std::make_unique<Wait>(std::move(w), c.line);
     }
+    if (c.verb == "tap") return std::make_unique<Tap>(c.args[0], c.line);
     Target t;
     std::vector<std::string> rest;
     parseTarget(c.args, t, rest);
-    if (c.verb == "lookat") return std::make_unique<Look>(std::move(t), c.line);
+    if (c.verb == "lookat") return std::make_unique<Look>(std::move(t), c.line, byTouch);
     double r = kDefaultRadius;
     if (!rest.empty()) number(rest[0], r);
-    return std::make_unique<Walk>(std::move(t), float(r), c.line);
+    return std::make_unique<Walk>(std::move(t), float(r), c.line, byTouch);
 }
 
 }  // namespace engine::detail

@@ -88,6 +88,10 @@ void OnScreenControls::describe(Describe& d) {
     d.field("controls", &OnScreenControls::controls);
 }
 
+void ActionLabel::describe(Describe& d) {
+    d.field("label", &ActionLabel::label);
+}
+
 std::vector<std::string> shownControls(const Scene& scene) {
     std::vector<std::string> out;
     if (scene.findWithTag("Player")) out = scene.settings().controls;

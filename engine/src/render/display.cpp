@@ -218,8 +218,10 @@ struct Display::Impl final : detail::FrameDrawer {
     ~Impl() override {
         SDL_DelEventWatch(&Impl::watchAppEvents, this);
         if (eng)
-            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this)
+            if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this) {
                 sys->setDrawer(nullptr);
+                sys->useControls(nullptr);
+            }
         if (context) {
             renderer.reset();  // GL objects go while the context is current
             gpu.release();
@@ -233,11 +235,7 @@ struct Display::Impl final : detail::FrameDrawer {
 
     // What besides the touch controls is under a pointer: the GUI's buttons and windows of the last
     // repaint, then the retained UI.
-    detail::Under under(Vec2 p) {
-        if (auto* gui = engine().service<ui::Gui>(); gui && gui->covers(p)) return detail::Under::Gui;
-        auto* ui = engine().service<ui::Ui>();
-        return ui && ui->hitTest(p) != nullptr ? detail::Under::Ui : detail::Under::Nothing;
-    }
+    detail::Under under(Vec2 p) { return detail::underPoint(engine(), p); }
 
     int freeFingerId() const {
         for (int id = 0;; ++id)
@@ -300,7 +298,9 @@ struct Display::Impl final : detail::FrameDrawer {
         }
         for (const auto& b : controls.buttons()) {
             backed(b.centre, b.radius, b.finger >= 0 ? down : ring);
-            const float size = b.label.size() > 4 ? b.radius * 0.42f : b.radius * 0.6f;
+            // A longer label ("Go through") gets a smaller size so it stays inside its button.
+            const float len = static_cast<float>(std::max<std::size_t>(b.label.size(), 1));
+            const float size = std::min(b.radius * 0.6f, b.radius * 3.4f / len);
             const ui::Rect box{b.centre.x - b.radius, b.centre.y - b.radius, 2 * b.radius, 2 * b.radius};
             const std::vector<ui::TextRun> runs{ui::TextRun{b.label, size}};
             const float o = std::max(1.f, size * 0.06f);
@@ -605,7 +605,10 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
               ")");
-    if (renderSystem) renderSystem->setDrawer(impl.get());
+    if (renderSystem) {
+        renderSystem->setDrawer(impl.get());
+        renderSystem->useControls(&impl->controls);  // scripted touches land on the window's controls
+    }
     SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }

@@ -1,5 +1,6 @@
 #include "engine/render/module.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +21,94 @@ double traced(float v) {
 
 void RenderSystem::sceneLoaded(Scene&) {
     known_ = false;
+}
+
+void RenderSystem::sceneUnloading(Scene&) {
+    engine_.input().actionOffers().clear();
+}
+
+// --- the touch screen of input scripts ---
+
+void RenderSystem::relayout() {
+    if (Scene* s = engine_.activeScene())
+        controls_->layout(shownControls(*s), engine_.screenWidth(), engine_.screenHeight());
+}
+
+// The controls' state into the input layer. While no finger holds the stick the axes keep what another
+// source set (a script's `axis` line); the stick's own push is let go once, when its finger lifts.
+void RenderSystem::write() {
+    Input& in = engine_.input();
+    const bool held = controls_->stickHeld();
+    const Vec2 others =
+        held || stickHeldLast_ ? Vec2(0) : Vec2(in.getAxis("Horizontal"), in.getAxis("Vertical"));
+    stickHeldLast_ = held;
+    controls_->apply(in, others, engine_.screenHeight());
+}
+
+void RenderSystem::refresh() {
+    relayout();
+    write();
+}
+
+std::optional<Vec2> RenderSystem::controlCentre(std::string_view name) {
+    relayout();
+    if (name == "stick")
+        return controls_->hasStick() ? std::optional(controls_->stickCentre()) : std::nullopt;
+    for (const auto& b : controls_->buttons())
+        if (b.name == name) return b.centre;
+    return std::nullopt;
+}
+
+std::string RenderSystem::controlLabel(std::string_view name) {
+    relayout();
+    controls_->updateLabels(engine_.input());  // the action button's follows the offers
+    for (const auto& b : controls_->buttons())
+        if (b.name == name) return b.label;
+    return "";
+}
+
+float RenderSystem::stickRadius() {
+    relayout();
+    return controls_->hasStick() ? controls_->stickRadius() : 0.f;
+}
+
+std::optional<Vec2> RenderSystem::padPoint() {
+    relayout();
+    if (!controls_->hasPad()) return std::nullopt;
+    const ui::Rect& r = controls_->padRect();
+    // A few points across the pad's middle, the first that nothing else takes.
+    for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+        for (float fy : {0.4f, 0.25f, 0.6f}) {
+            const Vec2 p(r.x + r.w * fx, r.y + r.h * fy);
+            const bool onButton =
+                std::any_of(controls_->buttons().begin(), controls_->buttons().end(),
+                            [&](const auto& b) { return glm::length(p - b.centre) <= b.radius * 1.3f; });
+            if (!onButton && underPoint(engine_, p) == Under::Nothing) return p;
+        }
+    return std::nullopt;
+}
+
+float RenderSystem::lookPerPixel() {
+    return detail::lookPerPixel(engine_.screenHeight());
+}
+
+void RenderSystem::fingerDown(int finger, Vec2 p) {
+    if (std::find(fingers_.begin(), fingers_.end(), finger) != fingers_.end()) return fingerMove(finger, p);
+    relayout();
+    fingers_.push_back(finger);
+    controls_->pointerDown(finger, p, underPoint(engine_, p));
+    write();
+}
+
+void RenderSystem::fingerMove(int finger, Vec2 p) {
+    controls_->pointerMove(finger, p);
+    write();
+}
+
+void RenderSystem::fingerUp(int finger) {
+    std::erase(fingers_, finger);
+    controls_->pointerUp(finger);
+    write();
 }
 
 void RenderSystem::animate(float dt, float) {
@@ -75,11 +164,13 @@ void registerTypes(Registry& reg) {
     reg.add<MotionBlur>("MotionBlur");
     reg.add<Vignette>("Vignette");
     reg.add<OnScreenControls>("OnScreenControls");
+    reg.add<ActionLabel>("ActionLabel");
 }
 
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<detail::RenderSystem>(e, s.scenesDir);
     e.setService<detail::RenderSystem>(sys.get());
+    e.setService<TouchScreen>(sys.get());
     return sys;
 }
 

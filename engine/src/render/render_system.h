@@ -8,7 +8,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/input/touch_screen.h"
 #include "engine/render/components.h"
+#include "touch_controls.h"
 
 namespace engine::render::detail {
 
@@ -19,11 +21,15 @@ public:
     virtual void drawFrame() = 0;
 };
 
-class RenderSystem final : public System {
+/// Also the touch screen input scripts touch: the window's touch controls while a window is open, else
+/// its own (laid out for the engine's screen size).
+class RenderSystem final : public System, public TouchScreen {
 public:
     RenderSystem(Engine& e, std::string assetDir) : engine_(e), assetDir_(std::move(assetDir)) {}
 
     void sceneLoaded(Scene&) override;
+    /// The zones of the old scene offer nothing any more.
+    void sceneUnloading(Scene&) override;
     void animate(float dt, float unscaledDt) override;
     void render() override;
     void afterGui() override;
@@ -34,8 +40,28 @@ public:
     FrameDrawer* drawer() const { return drawer_; }
     /// The scenes folder the window reads images/ and fonts/ from.
     const std::string& assetDir() const { return assetDir_; }
+    /// The window's touch controls (nullptr: back to the system's own).
+    void useControls(TouchControls* c) { controls_ = c ? c : &own_; }
+    TouchControls& controls() { return *controls_; }
+
+    std::optional<Vec2> controlCentre(std::string_view name) override;
+    std::string controlLabel(std::string_view name) override;
+    float stickRadius() override;
+    std::optional<Vec2> padPoint() override;
+    float lookPerPixel() override;
+    void fingerDown(int finger, Vec2 p) override;
+    void fingerMove(int finger, Vec2 p) override;
+    void fingerUp(int finger) override;
+    void refresh() override;
 
 private:
+    void relayout();
+    void write();
+    bool stickHeldLast_ = false;
+    TouchControls own_;
+    TouchControls* controls_ = &own_;
+    /// The scripted fingers that are down (a second down of one is a move).
+    std::vector<int> fingers_;
     Engine& engine_;
     std::string assetDir_;
     FrameDrawer* drawer_ = nullptr;

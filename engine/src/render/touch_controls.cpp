@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui.h"
 
 namespace engine::render::detail {
 namespace {
@@ -17,7 +20,7 @@ std::string labelOf(const std::string& name) {
         {"PlayPause", "II"}, {"left", "<"},         {"right", ">"},
         {"X", "X"},          {"key:E", "Use"},      {"key:Space", "Go on"},
         {"key:F", "Close"},  {"key:Escape", "Esc"}, {"watch", "Watch"},
-        {"exit", "Skip"}};
+        {"exit", "Skip"},    {"action", "Use"}};
     for (auto& [n, l] : labels)
         if (name == n) return l;
     return name;
@@ -31,6 +34,12 @@ bool inPageRow(const std::string& n) {
 }
 
 }  // namespace
+
+Under underPoint(Engine& e, Vec2 p) {
+    if (auto* gui = e.service<ui::Gui>(); gui && gui->covers(p)) return Under::Gui;
+    auto* u = e.service<ui::Ui>();
+    return u && u->hitTest(p) != nullptr ? Under::Ui : Under::Nothing;
+}
 
 float lookPerPixel(int screenHeight) {
     return 8.5f / static_cast<float>(std::max(screenHeight, 1));
@@ -54,7 +63,10 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
     // The action cluster grows from the bottom-right corner, leftwards and upwards.
     static const Vec2 slots[] = {{0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, -2},
                                  {-2, 0}, {-1, -2}, {-2, -1}, {-2, -2}};
-    int action = 0, top = 0, page = 0;
+    // The action button takes the corner, under the thumb; the others follow it.
+    const bool hasAction =
+        std::find(names.begin(), names.end(), TouchControls::kActionControl) != names.end();
+    int action = hasAction ? 1 : 0, top = 0, page = 0;
     const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
     for (const std::string& n : names) {
         if (n == "stick" || n == "touchpad" || n.empty()) continue;
@@ -80,12 +92,16 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
             b.centre = Vec2(x0 + static_cast<float>(page++) * b.radius * 2.8f, m + b.radius);
         } else {
             b.radius = r;
-            const int s = action++;
+            const int s = n == TouchControls::kActionControl ? 0 : action++;
             const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 9), -3.f);
             b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
         }
         for (const Button& o : old)
-            if (o.name == b.name) b.finger = o.finger;
+            if (o.name == b.name) {
+                b.finger = o.finger;
+                b.bound = o.bound;
+                b.label = o.label;
+            }
         buttons_.push_back(std::move(b));
     }
     if (mirrored_) {
@@ -144,7 +160,10 @@ bool TouchControls::pointerUp(int finger) {
 }
 
 void TouchControls::releaseAll(Input& in) {
-    for (Button& b : buttons_) b.finger = -1;
+    for (Button& b : buttons_) {
+        b.finger = -1;
+        b.bound.reset();
+    }
     stickFinger_ = padFinger_ = -1;
     knob_ = padDrag_ = Vec2(0);
     for (auto& [name, held] : sentButtons_)
@@ -153,6 +172,15 @@ void TouchControls::releaseAll(Input& in) {
         if (held) in.setKey(key, false);
     sentButtons_.clear();
     sentKeys_.clear();
+}
+
+void TouchControls::updateLabels(const Input& in) {
+    const ActionBinding* offer = in.actionOffers().current();
+    for (Button& b : buttons_)
+        if (b.isAction()) {
+            const ActionBinding* shown = b.bound ? &*b.bound : offer;
+            b.label = shown && !shown->label.empty() ? shown->label : labelOf(b.name);
+        }
 }
 
 void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
@@ -190,20 +218,44 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         if (it->second != held) in.setKey(k, held);
         it->second = held;
     };
-    for (const Button& b : buttons_) {
-        if (b.key)
-            sendKey(*b.key, b.finger >= 0);
+    // What every button holds this frame; the action button holds what it was bound to.
+    std::vector<std::pair<std::string, bool>> wantButtons;
+    std::vector<std::pair<Key, bool>> wantKeys;
+    auto want = [](auto& list, const auto& target, bool held) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.first == target; });
+        if (it == list.end())
+            list.emplace_back(target, held);
         else
-            sendButton(b.name, b.finger >= 0);
+            it->second = it->second || held;
+    };
+    const ActionBinding* offer = in.actionOffers().current();
+    for (Button& b : buttons_) {
+        if (b.isAction()) {
+            if (b.finger >= 0 && !b.bound)
+                b.bound = offer ? *offer : ActionBinding{"E", Key::Unknown, false, ""};
+            if (b.finger < 0) b.bound.reset();
+            if (!b.bound) continue;
+            if (b.bound->key != Key::Unknown)
+                want(wantKeys, b.bound->key, true);
+            else
+                want(wantButtons, b.bound->button, true);
+        } else if (b.key) {
+            want(wantKeys, *b.key, b.finger >= 0);
+        } else {
+            want(wantButtons, b.name, b.finger >= 0);
+        }
     }
-    // Buttons that left the layout (another scene) let go.
+    updateLabels(in);
+    for (const auto& [name, held] : wantButtons) sendButton(name, held);
+    for (const auto& [key, held] : wantKeys) sendKey(key, held);
+    // What no button holds any more (it left the layout, or the action button lifted) lets go.
     for (auto& [name, held] : sentButtons_)
-        if (held && std::none_of(buttons_.begin(), buttons_.end(),
-                                 [&name = name](const Button& b) { return b.name == name; }))
+        if (held && std::none_of(wantButtons.begin(), wantButtons.end(),
+                                 [&name = name](const auto& w) { return w.first == name; }))
             sendButton(name, false);
     for (auto& [key, held] : sentKeys_)
-        if (held && std::none_of(buttons_.begin(), buttons_.end(),
-                                 [&key = key](const Button& b) { return b.key == key; }))
+        if (held && std::none_of(wantKeys.begin(), wantKeys.end(),
+                                 [&key = key](const auto& w) { return w.first == key; }))
             sendKey(key, false);
 }
 

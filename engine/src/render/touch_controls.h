@@ -1,8 +1,10 @@
 #pragma once
 // The on-screen touch controls of a scene: a movement stick (the axes "Horizontal" and "Vertical"), the
-// look pad "Touchpad" (drag on the free part of the screen) and large round buttons for the scene's
-// virtual buttons ("E", "Jump", "Menu"...) and hardware keys ("key:E", "key:Space", "key:F"). The list
-// comes from the scene's settings ("controls"). No GL here: the window draws what this lays out.
+// look pad "Touchpad" (drag on the free part of the screen), the one action button "action" (it sends
+// what the zone the player stands in reads, see engine/input/action_offers.h, and shows what it does)
+// and large round buttons for the scene's other virtual buttons ("Jump", "Menu"...) and hardware keys
+// ("key:Space"). The list comes from the scene's settings ("controls"). No GL here: the window draws
+// what this lays out.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,10 @@
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/ui/draw_list.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace engine::render::detail {
 
@@ -27,6 +33,9 @@ enum class Under : std::uint8_t {
     Gui,
 };
 
+/// What lies under `p` in `e`'s GUI (its buttons and windows of the last repaint), then its retained UI.
+Under underPoint(Engine& e, Vec2 p);
+
 class TouchControls {
 public:
     struct Button {
@@ -36,7 +45,12 @@ public:
         Vec2 centre{0};
         float radius = 0;
         int finger = -1;  // the pointer holding it, -1 when up
+        /// The action button: the input it sends while held, fixed when the finger went down.
+        std::optional<ActionBinding> bound;
+        bool isAction() const { return name == kActionControl; }
     };
+    /// The control name of the one action button.
+    static constexpr const char* kActionControl = "action";
 
     /// Lays out `names` for a screen of w × h pixels (kept when nothing changed).
     void layout(const std::vector<std::string>& names, int w, int h);
@@ -57,11 +71,18 @@ public:
     void releaseAll(Input& in);
 
     /// Writes this frame's stick axes (with `keyAxes` from the keyboard added), the look drag and the
-    /// buttons' held state into the input layer.
+    /// buttons' held state into the input layer. The action button sends the input the newest action
+    /// offer names when its finger went down ("E" when none), until the finger lifts; while up, it
+    /// shows the label of the newest offer.
     void apply(Input& in, Vec2 keyAxes, int screenHeight);
+
+    /// Sets the action button's label: what it is bound to while held, else the newest offer's.
+    void updateLabels(const Input& in);
 
     // For drawing.
     bool hasStick() const { return hasStick_; }
+    /// A finger holds the stick.
+    bool stickHeld() const { return stickFinger_ >= 0; }
     Vec2 stickCentre() const { return stickCentre_; }
     float stickRadius() const { return stickRadius_; }
     /// The knob's offset from the centre, in pixels.

@@ -153,12 +153,17 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
     }
     files_ = std::make_unique<SceneFiles>(opts_.scenesDir, &registry_);
     files_->setLanguage(opts_.language);
+#ifdef __ANDROID__
+    if (opts_.controls.empty()) opts_.controls = "touch";
+#endif
+    files_->setControls(opts_.controls.empty() ? "desktop" : opts_.controls);
     engine_->scenes().setSource(files_.get());
     engine_->scenes().setBuildList(files_->readBuildList());
     prefs_ = std::make_unique<Prefs>(opts_.prefsDir.empty() ? Prefs::defaultDir() : opts_.prefsDir);
     engine_->setService<Prefs>(prefs_.get());
     repairSettings(*prefs_);
     engine_->setService<Runtime>(this);
+    engine_->setService<SceneFiles>(files_.get());  // the texts, for labels made at run time
     if (opts_.dataDir.empty()) opts_.dataDir = Prefs::defaultDir();
     engine_->dataPath = opts_.dataDir;
     seedDataFolder();

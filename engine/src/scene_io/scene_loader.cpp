@@ -653,9 +653,19 @@ void SceneFiles::setLanguage(const std::string& code) {
     texts_.reset();
 }
 
+void SceneFiles::setControls(const std::string& mode) {
+    if (mode != "desktop" && mode != "touch") {
+        log::error("Unknown controls '" + mode + "' (desktop or touch): the texts name the desktop's keys");
+        return;
+    }
+    controls_ = mode;
+    if (texts_) texts_->setControls(mode);
+}
+
 const TextTable& SceneFiles::texts() const {
     if (!texts_) {
         texts_ = std::make_unique<TextTable>();
+        texts_->setControls(controls_);
         std::vector<SceneIssue> issues;
         texts_->load(dir_, lang_, &issues);
         for (const auto& i : issues) log::error("Text table error: " + i.text());

@@ -1,6 +1,7 @@
 #include "engine/scene_io/text_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -45,11 +46,57 @@ void TextTable::load(const std::string& scenesDir, const std::string& lang, std:
     lang_.clear();
     readTexts(textFilePath(scenesDir, "en"), false, en_, issues);
     if (!lang.empty() && lang != "en") readTexts(textFilePath(scenesDir, lang), true, lang_, issues);
+    fillAll();
+}
+
+void TextTable::setControls(const std::string& mode) {
+    controls_ = mode;
+    fillAll();
+}
+
+std::string TextTable::fill(const std::string& text) const {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open + 1);
+        if (close == std::string::npos) break;
+        out.append(text, at, open - at);
+        const std::string key = "controls." + controls_ + "." + text.substr(open + 1, close - open - 1);
+        const std::string* name = nullptr;
+        if (auto it = lang_.find(key); it != lang_.end())
+            name = &it->second;
+        else if (auto ite = en_.find(key); ite != en_.end())
+            name = &ite->second;
+        if (!name) {
+            out.append(text, open, close + 1 - open);  // not a control: as written
+        } else {
+            std::string n = *name;
+            // At the start of the text or of a sentence the name starts with a capital.
+            std::size_t back = out.find_last_not_of(' ');
+            const bool starts = back == std::string::npos || out[back] == '.' || out[back] == '?' ||
+                                out[back] == '!' || out[back] == '\n';
+            if (starts && !n.empty())
+                n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+            out += n;
+        }
+        at = close + 1;
+    }
+    if (at < text.size()) out.append(text, at, std::string::npos);
+    return out;
+}
+
+void TextTable::fillAll() {
+    filledLang_.clear();
+    filledEn_.clear();
+    for (const auto& [k, v] : lang_) filledLang_[k] = fill(v);
+    for (const auto& [k, v] : en_) filledEn_[k] = fill(v);
 }
 
 const std::string* TextTable::find(const std::string& key) const {
-    if (auto it = lang_.find(key); it != lang_.end()) return &it->second;
-    if (auto it = en_.find(key); it != en_.end()) return &it->second;
+    if (auto it = filledLang_.find(key); it != filledLang_.end()) return &it->second;
+    if (auto it = filledEn_.find(key); it != filledEn_.end()) return &it->second;
     return nullptr;
 }
 

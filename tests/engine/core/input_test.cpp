@@ -91,6 +91,11 @@ TEST(InputScript, BadLinesNameTheirLineNumber) {
         {"1 teleport player nan 0 0", "line 1: teleport position is not three numbers"},
         {"1 teleport player 0 0 infinity", "line 1: teleport position is not three numbers"},
         {"1 mouse nan", "line 1: mouse button must be 0, 1 or 2"},
+        {"1 stick 0 nan", "line 1: 'stick' takes two numbers"},
+        {"1 swipe 4", "line 1: 'swipe' takes 2 argument"},
+        {"1 tap", "line 1: 'tap' takes one on-screen control name"},
+        {"1 touchhold", "line 1: 'touchhold' takes 1 argument"},
+        {"1 touchonly now", "line 1: 'touchonly' takes 0 argument"},
     };
     for (const Row& r : rows) {
         std::string err;

@@ -85,3 +85,41 @@ TEST(TextTable, TheShippedTableReadsCleanly) {
     ASSERT_NE(t.find("common.loadingText"), nullptr);
     EXPECT_EQ(*t.find("common.loadingText"), "Loading...");
 }
+
+// A text names a control by a token the table fills in for the player's controls.
+TEST(TextTable, TokensNameTheControlsOfTheModeInUse) {
+    testing_support::TempDir dir;
+    fs::create_directories(fs::path(dir.path()) / "text");
+    std::ofstream(fs::path(dir.path()) / "text" / "en.json") << R"({"texts":{
+        "controls.desktop.E":"E", "controls.touch.E":"the action button",
+        "controls.desktop.EE":"Q", "controls.touch.EE":"the action button",
+        "door":"The door. Press {E} to open it.", "back":"The way out. {E}: leave.", "start":"{EE}: go.",
+        "ask":"Ready? {E}", "other":"A {brace} stays."}})";
+    struct Row {
+        const char* mode;
+        const char* key;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"desktop", "door", "The door. Press E to open it."},
+        {"touch", "door", "The door. Press the action button to open it."},
+        {"touch", "back", "The way out. The action button: leave."},
+        {"desktop", "start", "Q: go."},
+        {"touch", "start", "The action button: go."},
+        {"touch", "ask", "Ready? The action button"},
+        {"touch", "other", "A {brace} stays."},
+    };
+    for (const Row& r : rows) {
+        TextTable t;
+        t.setControls(r.mode);
+        t.load(dir.path(), "en", nullptr);
+        const std::string* s = t.find(r.key);
+        ASSERT_NE(s, nullptr) << r.key;
+        EXPECT_EQ(*s, r.text) << r.mode << " " << r.key;
+    }
+    // Switching the mode after loading refills the texts.
+    TextTable t;
+    t.load(dir.path(), "en", nullptr);
+    t.setControls("touch");
+    EXPECT_EQ(*t.find("door"), "The door. Press the action button to open it.");
+}

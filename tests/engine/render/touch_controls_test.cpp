@@ -91,6 +91,51 @@ TEST(TouchControls, ButtonsHoldVirtualButtonsAndKeys) {
     }
 }
 
+// The one action button sends what the newest offer names, fixed from the finger going down to its
+// lifting, and shows the offer's label; with no offer it is the virtual button "E".
+TEST(TouchControls, TheActionButtonSendsTheNewestOffer) {
+    Rig r({"stick", "action"});
+    const int door = 0, stairs = 0;  // two owners of offers
+    auto tap = [&] {
+        EXPECT_TRUE(r.tc.pointerDown(4, r.button("action").centre, Under::Nothing));
+        r.frame();
+    };
+    auto lift = [&] {
+        r.tc.pointerUp(4);
+        r.frame();
+    };
+    r.frame();
+    EXPECT_EQ(r.button("action").label, "Use");
+    tap();
+    EXPECT_TRUE(r.in.getButtonDown("E")) << "no offer: the virtual button E";
+    lift();
+    EXPECT_TRUE(r.in.getButtonUp("E"));
+
+    r.in.actionOffers().offer(&door, {"EE", Key::Unknown, true, "Open"});
+    r.in.actionOffers().offer(&stairs, {"", Key::E, false, "Go down"});
+    r.frame();
+    EXPECT_EQ(r.button("action").label, "Go down") << "the newest offer";
+    tap();
+    EXPECT_TRUE(r.in.getKeyDown(Key::E));
+    EXPECT_FALSE(r.in.getButton("E"));
+    EXPECT_FALSE(r.in.getButton("EE"));
+    // The stairs withdraw while the finger is still down: it keeps holding key E until it lifts.
+    r.in.actionOffers().withdraw(&stairs);
+    r.frame();
+    EXPECT_TRUE(r.in.getKey(Key::E));
+    EXPECT_EQ(r.button("action").label, "Go down");
+    lift();
+    EXPECT_TRUE(r.in.getKeyUp(Key::E));
+    EXPECT_EQ(r.button("action").label, "Open");
+    tap();
+    r.frame();
+    EXPECT_TRUE(r.in.getButton("EE")) << "held for as long as the finger stays";
+    r.tc.layout({"stick"}, kW, kH);
+    r.frame();
+    EXPECT_FALSE(r.in.getButton("EE")) << "an action button that leaves the layout lets go";
+    EXPECT_EQ((engine::ActionBinding{"", Key::Space, false, ""}).controlName(), "key:Space");
+}
+
 TEST(TouchControls, LookPadDragsOnlyOffTheUi) {
     Rig r({"touchpad"});
     const Vec2 start(kW * 0.7f, kH * 0.5f);

@@ -1,6 +1,8 @@
-// Every hardware key a scene's behaviours read has an on-screen binding ("key:E", "key:Space", "key:F",
-// "key:Escape"), so a touch player can do what a keyboard player does: in the scene's controls, or in an
-// on-screen control group of the scene (a continue screen carries its own, since the player is off then).
+// Every hardware key a scene's behaviours read has an on-screen binding, so a touch player can do what a
+// keyboard player does: key E and key F through the one action button ("action", which sends what the
+// zone the player stands in reads), Space and Escape by their own buttons ("key:Space", "key:Escape");
+// in the scene's controls, or in an on-screen control group of the scene (a continue screen carries its
+// own, since the player is off then). No scene shows a second action button beside "action".
 
 #include <algorithm>
 #include <map>
@@ -17,7 +19,7 @@ namespace {
 
 // The behaviours that read a hardware key, by the key's on-screen binding.
 const std::map<std::string, std::vector<std::string>> kHardwareKeys = {
-    {"key:E",
+    {"action",
      {"Chapter0",
       "Chapter1",
       "Chapter2",
@@ -55,7 +57,7 @@ const std::map<std::string, std::vector<std::string>> kHardwareKeys = {
       "woodDoor",
       "Storysphere1_Kraftpaper_paradise",
       "remind"}},
-    {"key:F", {"doorOpenandClose"}},
+
     {"key:Space",
      {"d35ToD4", "fade2_nonKey_D0", "fade2_nonKey_D4", "fade2_nonKey_D5", "fade2_nonKey_Mountain",
       "fade2_nonKey_StoryToMain", "fade2_nonKey_backBasement", "fade2_nonKey_backCave",
@@ -86,8 +88,10 @@ TEST_F(Controls, EveryHardwareKeyASceneReadsHasAnOnScreenBinding) {
         for (const auto& [binding, readers] : kHardwareKeys)
             for (const std::string& r : readers)
                 if (types.count(r)) {
-                    EXPECT_EQ(bound.count(binding), 1u) << r << " reads " << binding;
+                    EXPECT_EQ(bound.count(binding), 1u) << r << " reads a key that " << binding << " sends";
                 }
+        for (const char* second : {"E", "EE", "key:E", "key:F"})
+            EXPECT_EQ(bound.count(second), 0u) << second << " beside the one action button";
     }
 }
 

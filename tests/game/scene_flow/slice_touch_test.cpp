@@ -1,6 +1,6 @@
 // The first playable slice played as on a phone: the window (offscreen) gets real SDL touch events on
-// the title's Play button, the fifth floor's stick and its on-screen "E" and "key:E" buttons, and the
-// player walks from the start past the key to the stairwell, whose fade leads to the fourth floor.
+// the title's Play button, the fifth floor's stick and its one on-screen action button, and the player
+// walks from the start past the key to the stairwell, whose fade leads to the fourth floor.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/render/display.h"
 #include "engine/ui/ui.h"
 #include "game/register.h"
+#include "render_system.h"
 #include "support/world.h"
 #include "touch_controls.h"
 
@@ -83,6 +84,13 @@ struct SliceByTouch : ::testing::Test {
         ADD_FAILURE() << "the scene shows no on-screen button " << name;
         return engine::Vec2(0);
     }
+    /// What the window's action button shows now.
+    std::string actionLabel() {
+        auto* sys = world->engine().service<engine::render::detail::RenderSystem>();
+        for (const auto& b : sys->controls().buttons())
+            if (b.isAction()) return b.label;
+        return "";
+    }
     float playerZ() { return world->scene().findByFileId("player")->transform().position().z; }
     /// Frames until the player has walked past `z` (at most `seconds`).
     void walkUntil(float z, double seconds) {
@@ -113,10 +121,11 @@ TEST_F(SliceByTouch, TheTitlesPlayThenTheStickAndTheActionButtonsLeadToTheFourth
     finger(SDL_FINGERMOTION, stick, stickUp);
     walkUntil(8.f, 4);
     ASSERT_GE(playerZ(), 8.f) << "the stick walks";
-    // Still walking, a second finger holds the on-screen "E" at the desk: the key is taken.
-    const SDL_FingerID e = down(button("E"));
+    // Still walking, a second finger holds the action button at the desk: the key is taken.
+    EXPECT_EQ(actionLabel(), "Take") << "the desk's key offers itself";
+    const SDL_FingerID e = down(button("action"));
     frames(3);
-    up(e, button("E"));
+    up(e, button("action"));
     frames(1);
     EXPECT_FALSE(world->scene().findByFileId("key")->activeSelf()) << "the key is taken";
 
@@ -126,8 +135,9 @@ TEST_F(SliceByTouch, TheTitlesPlayThenTheStickAndTheActionButtonsLeadToTheFourth
     ASSERT_GE(playerZ(), 22.5f) << "in the stairwell's zone";
     EXPECT_EQ(world->scene().name(), "Main") << "the elevator on the way wants a press of E, none came";
 
-    // The hardware key E, on screen as "key:E", opens the stairwell; its fade ends on the fourth floor.
-    tap(button("key:E"));
+    // The stairwell reads the hardware key E: the same action button sends it there and says so.
+    EXPECT_EQ(actionLabel(), "Go down");
+    tap(button("action"));
     EXPECT_EQ(world->scene().findByFileId("stairDoor"), nullptr) << "the door opens as the fade starts";
     frames(75);
     EXPECT_EQ(world->scene().name(), "Floor4_New");

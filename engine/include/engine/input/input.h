@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/action_offers.h"
 
 namespace engine {
 
@@ -155,6 +156,12 @@ public:
     /// Releases everything (focus lost, scene tests).
     void clear();
 
+    // --- the on-screen action button's routing (read at once, not latched) ---
+    /// What the zones the player stands in offer the action button (see action_offers.h).
+    ActionOffers& actionOffers() { return offers_; }
+    /// The offers, for reading.
+    const ActionOffers& actionOffers() const { return offers_; }
+
     /// Fixes this frame's state from the raw state (the engine calls it once per frame).
     void latch();
 
@@ -197,6 +204,7 @@ private:
     Vec2 lookScale_{1};
     std::vector<Touch> rawTouches_, touches_;
     std::vector<std::string> rawClicks_, clicks_;
+    ActionOffers offers_;
 };
 
 }  // namespace engine

@@ -16,6 +16,16 @@
 //                                              (0.6) of TARGET (an id or X Y Z): "walk.arrive", or
 //                                              "walk.stuck" after 3 s without getting nearer
 //   lookat TARGET                              turn the view by the touch pad to face TARGET
+//   tap CONTROL                                a finger on the on-screen control ("action", "Jump",
+//                                              "Menu"...) for one frame (holds the next line a frame)
+//   touchhold CONTROL | touchrelease CONTROL   a finger kept on the on-screen control, lifted
+//   stick X Y                                  a finger held on the on-screen stick at X Y of its radius
+//                                              (x right, y forward); `stick 0 0` lifts it
+//   swipe DX DY                                one frame of finger drag on the look pad, in pixels (y up)
+//   touchonly                                  from here the script plays by touch alone: walkto and
+//                                              lookat steer by fingers on the stick and the look pad, and
+//                                              the verbs a finger cannot make (press, key, axis, touchpad,
+//                                              mouse, click, teleport...) are refused with an error line
 //   wait EVENT [FIELD=VALUE]... [timeout=S]    until a trace event matches (60 s, then an error line)
 //   quit                                       end the run
 
@@ -69,11 +79,18 @@ public:
 
 private:
     void applyInstant(Engine& e, const InputCommand& c);
+    void touchControl(Engine& e, const InputCommand& c);
     std::vector<InputCommand> commands_;
     std::size_t next_ = 0;
     /// When the last line ran (or its hold ended): the origin of a `+S` time.
     double lastRan_ = 0;
     std::unique_ptr<detail::ScriptHold> hold_;
+    /// `touchonly` ran: walks and looks by touch, the other verbs refused.
+    bool touchOnly_ = false;
+    /// A touch verb ran: the controls are refreshed before each frame.
+    bool touched_ = false;
+    /// The controls `touchhold` keeps a finger on, by finger (an empty name is a free finger).
+    std::vector<std::string> heldControls_;
 };
 
 }  // namespace engine

@@ -220,6 +220,16 @@ public:
     static void describe(Describe& d);
 };
 
+/// What the on-screen action button shows while the zone on this object offers its action ("Go down"
+/// at a stairwell), instead of the zone's own word for it ("Go").
+class ActionLabel : public Component {
+public:
+    /// The label; "@text:KEY" in scene files.
+    std::string label;
+    /// Registers the scene fields and operations.
+    static void describe(Describe& d);
+};
+
 /// The touch controls `scene` shows now: its settings' list while an object tagged "Player" is active
 /// (a cutscene that switches the player off hides them), then those of every active OnScreenControls.
 std::vector<std::string> shownControls(const Scene& scene);

@@ -12,7 +12,8 @@ struct ModuleSettings;
 }  // namespace engine
 
 namespace engine::render {
-/// Registers Camera, Light, MeshRenderer, ParticleSystem, MotionBlur, Vignette and OnScreenControls.
+/// Registers Camera, Light, MeshRenderer, ParticleSystem, MotionBlur, Vignette, OnScreenControls and
+/// ActionLabel.
 void registerTypes(Registry& reg);
 /// Makes the render system: particles advance and view changes are traced, with or without a window
 /// (which reads its images and fonts from `s.scenesDir` through the asset layer).

@@ -31,6 +31,9 @@ struct RuntimeOptions {
     /// Writable folder of what the engine keeps between runs and makes again when it is stale or damaged
     /// (built nav meshes); "" = nothing is kept (tests and tools).
     std::string cacheDir;
+    /// The controls the texts name: "touch" (the on-screen controls) or "desktop" (the keys); "" = the
+    /// platform's (touch on Android).
+    std::string controls;
     /// Log file ("" = "wardfive.log" in the preferences folder); the trace is a file of its own.
     std::string logPath;
     /// Trace file ("" = none).

@@ -52,6 +52,11 @@ public:
     void setLanguage(const std::string& code);
     /// The language code in use; default "en".
     const std::string& language() const { return lang_; }
+    /// The controls the texts name ("desktop" by default, or "touch"; see TextTable). Anything else is
+    /// refused and logged.
+    void setControls(const std::string& mode);
+    /// The controls the texts name.
+    const std::string& controls() const { return controls_; }
     /// The text table of the language (read on first use; its problems are logged once).
     const TextTable& texts() const;
     /// Reads build.json; returns the scene names in build order (empty with an issue on failure).
@@ -78,6 +83,7 @@ private:
     const Registry* registry_;
     std::vector<SettingsHook> hooks_;
     std::string lang_ = "en";
+    std::string controls_ = "desktop";
     mutable std::unique_ptr<TextTable> texts_;
 };
 
