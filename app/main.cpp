@@ -24,6 +24,8 @@ engine::RuntimeOptions runtimeOptions(const wf::CommonOptions& c, bool headless)
     o.scenesDir = c.scenes;
     o.dataPack = c.dataPack;
     o.prefsDir = c.prefs;
+    // Built nav meshes are kept beside the preferences, so a scene's next load skips the build.
+    o.cacheDir = (c.prefs.empty() ? engine::Prefs::defaultDir() : c.prefs) + "/cache";
     o.dataDir = c.data;
     o.tracePath = c.trace;
     o.logPath = c.log;

@@ -19,6 +19,9 @@ struct PlayArgs {
     std::string screenshot;
     double at = 0;
     bool stats = false;
+    float dpi = 0;
+    std::string safeArea;
+    std::string input;
 };
 }  // namespace
 
@@ -43,6 +46,12 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
     play->add_option("--size", args->size, "Window size WxH")->capture_default_str();
     auto* shot = play->add_option("--screenshot", args->screenshot, "Save a PNG of the screen, then quit");
     play->add_option("--at", args->at, "Game seconds at which --screenshot is taken")->needs(shot);
+    play->add_option("--input", args->input,
+                     "Input script played over the window's input (TIME VERB ARGS per line)");
+    play->add_option("--dpi", args->dpi,
+                     "Screen density the layout assumes (default: the display's, else 160)");
+    play->add_option("--safe-area", args->safeArea,
+                     "The part of the window texts and controls keep inside, X,Y,W,H in pixels (a notch)");
     play->add_flag(
         "--stats", args->stats,
         "Show frame time (CPU, GPU), draw calls and triangles in a corner and log them once a second");
@@ -56,9 +65,20 @@ void addPlayCommand(CLI::App& app, CommonOptions& common, int& exitCode) {
             exitCode = 2;
             return;
         }
+        po.display.dpi = args->dpi;
+        if (!args->safeArea.empty()) {
+            int* sa = po.display.safeArea;
+            if (std::sscanf(args->safeArea.c_str(), "%d,%d,%d,%d", &sa[0], &sa[1], &sa[2], &sa[3]) != 4 ||
+                sa[2] <= 0 || sa[3] <= 0) {
+                std::cerr << "wardfive play: --safe-area must look like 90,0,2310,1080\n";
+                exitCode = 2;
+                return;
+            }
+        }
         po.screenshot = args->screenshot;
         po.screenshotAt = args->at;
         po.stats = args->stats;
+        po.inputPath = args->input;
         engine::RuntimeOptions o;
         o.scenesDir = common.scenes;
         o.dataPack = common.dataPack;

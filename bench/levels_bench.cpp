@@ -1,22 +1,36 @@
 // Every shipped level's input script played in process, as `wardfive run --headless` plays it: the CPU
 // time of each frame (thread CPU clock), reported as the median and the worst gameplay frame, the frames
-// that switch scenes apart (their worst), and the level's load (scene file, objects, nav mesh).
+// that switch scenes apart (their worst), and the level's load (scene file, objects, nav mesh). The runs
+// share one nav-mesh cache folder, as the game's runs do: a level's first run builds its meshes, the
+// repetitions after it take them from the cache (nav_cached says which). The wall time a frame spent
+// waiting for a clip the synthesis worker was still making is reported apart (synth_wait_ms), since the
+// thread clock does not see a wait.
+// The runs go as fast as the machine allows, far ahead of real time, so a clip the worker is still making
+// is asked for sooner than in play; WF_LEVELS_REALTIME=1 paces the frames at 60 a second of wall time (the
+// thread clock still times each frame alone), as the game runs.
+// BM_Load/SCENE/built and /cached: the load of each scene alone, building its nav mesh or taking it from a
+// warm cache.
 //   taskset -c 5 ./build/bench/bench/levels_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine/audio/module.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_script.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
 
@@ -89,6 +103,13 @@ const std::string& scenesDir() {
     return d;
 }
 
+// The nav-mesh cache of this process's runs (removed at exit).
+const std::string& cacheDir() {
+    static const std::string d =
+        (fs::temp_directory_path() / ("wf-levels-bench-cache-" + std::to_string(::getpid()))).string();
+    return d;
+}
+
 void BM_Level(benchmark::State& state, const Level& level) {
     log::setConsole(false);
     const fs::path tmp = fs::temp_directory_path() / ("wf-levels-bench-" + std::to_string(::getpid()));
@@ -96,13 +117,17 @@ void BM_Level(benchmark::State& state, const Level& level) {
     const std::string scriptPath = scenesDir() + "/" + level.script + ".input";
     constexpr float kDt = 1.f / 60.f;
     const long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
-    double median = 0, worst = 0, load = 0, switchWorst = 0;
+    const char* paced = std::getenv("WF_LEVELS_REALTIME");
+    const bool realtime = paced && *paced && *paced != '0';
+    double median = 0, worst = 0, load = 0, switchWorst = 0, synthWait = 0;
+    bool navCached = false;
     long frames = 0, switches = 0;
     for (auto _ : state) {
         RuntimeOptions o;
         o.scenesDir = scenesDir();
         o.prefsDir = tmp.string();
         o.dataDir = tmp.string();
+        o.cacheDir = cacheDir();
         o.registerTypes = game::registerGameTypes;
         auto rt = std::make_unique<Runtime>(o);
         std::string err;
@@ -121,6 +146,7 @@ void BM_Level(benchmark::State& state, const Level& level) {
             state.SkipWithError("the scene did not load");
             break;
         }
+        navCached = e.service<NavMesh>()->lastFromCache();
         std::vector<double> gameplay;
         gameplay.reserve(static_cast<std::size_t>(maxFrames));
         switches = 0;
@@ -128,7 +154,10 @@ void BM_Level(benchmark::State& state, const Level& level) {
         const Scene* scene = e.activeScene();
         double total = 0;
         long f = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
         for (; f < maxFrames && !e.quitRequested(); ++f) {
+            if (realtime)
+                std::this_thread::sleep_until(wallStart + std::chrono::microseconds(f * 1000000 / 60));
             const double a = cpuSeconds();
             script.apply(e, static_cast<double>(f) * kDt);
             if (e.quitRequested()) break;
@@ -145,6 +174,7 @@ void BM_Level(benchmark::State& state, const Level& level) {
             }
         }
         frames = f;
+        synthWait = e.service<AudioSystem>()->aheadWaitSeconds();
         if (gameplay.empty()) {
             median = worst = 0;
         } else {
@@ -163,6 +193,44 @@ void BM_Level(benchmark::State& state, const Level& level) {
     state.counters["switches"] = static_cast<double>(switches);
     state.counters["switch_worst_ms"] = switchWorst * 1e3;
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["nav_cached"] = navCached ? 1 : 0;
+    state.counters["synth_wait_ms"] = synthWait * 1e3;
+}
+
+// One scene's load (thread CPU), its nav mesh built (`cached` false: no cache folder) or taken from a cache
+// warmed by a load before the timed ones.
+void BM_Load(benchmark::State& state, const std::string& scene, bool cached) {
+    log::setConsole(false);
+    const fs::path tmp = fs::temp_directory_path() / ("wf-load-bench-" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    auto runtime = [&] {
+        RuntimeOptions o;
+        o.scenesDir = scenesDir();
+        o.prefsDir = tmp.string();
+        o.dataDir = tmp.string();
+        if (cached) o.cacheDir = cacheDir();
+        o.registerTypes = game::registerGameTypes;
+        return std::make_unique<Runtime>(o);
+    };
+    if (cached) runtime()->start(scene);
+    bool fromCache = false;
+    for (auto _ : state) {
+        auto rt = runtime();
+        const double t0 = cpuSeconds();
+        const bool started = rt->start(scene);
+        state.SetIterationTime(cpuSeconds() - t0);
+        if (!started) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
+        fromCache = rt->engine().service<NavMesh>()->lastFromCache();
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+    state.counters["nav_cached"] = fromCache ? 1 : 0;
 }
 
 }  // namespace
@@ -175,9 +243,21 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    std::vector<std::string> scenes;
+    for (const Level& l : kLevels)
+        if (std::find(scenes.begin(), scenes.end(), l.scene) == scenes.end()) scenes.emplace_back(l.scene);
+    for (const std::string& s : scenes)
+        for (bool cached : {false, true})
+            benchmark::RegisterBenchmark(("BM_Load/" + s + (cached ? "/cached" : "/built")).c_str(), BM_Load,
+                                         s, cached)
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(cacheDir(), ec);
     return 0;
 }

@@ -10,6 +10,7 @@ int main(int, char**) {
     engine::RuntimeOptions o;
     o.dataPack = "data.wfpak";  // an asset of the package: SDL's RWops read it there
     o.headless = false;
+    o.cacheDir = engine::Prefs::defaultDir() + "/cache";
     o.registerTypes = game::registerGameTypes;
     engine::Runtime rt(o);
     engine::render::PlayOptions po;

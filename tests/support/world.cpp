@@ -51,6 +51,7 @@ World::World(WorldOptions o) {
     ro.prefsDir = prefs_.path();
     ro.dataDir = o.dataDir.empty() ? prefs_.path() : o.dataDir;
     ro.registerTypes = o.registerTypes;
+    ro.cacheDir = o.cacheDir;
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
     rt_->engine().trace().setSink([this](const std::string& line) { trace_.push_back(line); });
 }

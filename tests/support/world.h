@@ -32,6 +32,8 @@ struct WorldOptions {
     /// Registers extra types (the game's list, or a test's own behaviours).
     std::function<void(engine::Registry&)> registerTypes;
     std::string dataDir;
+    /// Folder of the engine's caches (built nav meshes); "" = none.
+    std::string cacheDir;
 };
 
 class World {

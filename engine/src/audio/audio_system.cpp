@@ -6,9 +6,12 @@
 #include "engine/assets/assets.h"
 #include "engine/audio/module.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/scene_io/scene_loader.h"
+#include "synth_ahead.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -27,10 +30,12 @@ const char* AudioSystem::backendName() const {
 std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) const {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
-    // A synthesised clip is made the first time it is asked for, so start-up does not pay for them all.
+    // A synthesised clip is made the first time it is asked for, so start-up does not pay for them all
+    // (unless the worker made it ahead).
     auto p = synthPending_.find(name);
     if (p == synthPending_.end()) return nullptr;
-    auto made = std::make_shared<const AudioClip>(synthesize(p->first, p->second));
+    std::shared_ptr<const AudioClip> made = ahead_ ? ahead_->take(name) : nullptr;
+    if (!made) made = std::make_shared<const AudioClip>(synthesize(p->first, p->second));
     clips_.emplace(p->first, made);
     synthPending_.erase(p);
     return made;
@@ -39,12 +44,57 @@ std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) const 
 void AudioSystem::addClip(AudioClip c) {
     std::string name = c.name;
     synthPending_.erase(name);
+    if (ahead_) ahead_->forget(name);
     clips_[name] = std::make_shared<const AudioClip>(std::move(c));
 }
 
 void AudioSystem::addSynthClip(std::string name, const SynthParams& synth) {
     clips_.erase(name);
+    if (ahead_) ahead_->forget(name);
     synthPending_[std::move(name)] = synth;
+}
+
+void AudioSystem::makeAhead(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, SynthParams>> jobs;
+    for (const auto& n : names)
+        if (auto p = synthPending_.find(n); p != synthPending_.end()) jobs.emplace_back(p->first, p->second);
+    if (jobs.empty()) return;
+    // Shortest first: the short ones (footsteps, hits) are ready within a frame or two; a long one asked for
+    // before the worker reaches it is made by the caller, as it would be without the worker.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
+        return double(a.second.length) * a.second.sampleRate < double(b.second.length) * b.second.sampleRate;
+    });
+    if (!ahead_) ahead_ = std::make_unique<audio_detail::SynthAhead>();
+    ahead_->queue(jobs);
+}
+
+double AudioSystem::aheadWaitSeconds() const {
+    return ahead_ ? ahead_->waitedSeconds() : 0.0;
+}
+
+int AudioSystem::madeAhead() const {
+    return ahead_ ? ahead_->madeByWorker() : 0;
+}
+
+namespace {
+// The strings of a clip field's value (a name, or a list of them).
+void clipNames(const Value& v, std::vector<std::string>& out) {
+    if (v.kind == Value::Kind::String) out.push_back(v.s);
+    for (const Value& x : v.items) clipNames(x, out);
+}
+}  // namespace
+
+void AudioSystem::sceneLoaded(Scene& s) {
+    const Registry* reg = s.engine().registry();
+    if (!reg || synthPending_.empty()) return;
+    std::vector<std::string> names;
+    for (Component* c : s.findComponents<Component>(true)) {
+        const TypeInfo* t = reg->typeOf(*c);
+        if (!t) continue;
+        for (const FieldInfo& f : t->fields)
+            if (f.kind == FieldTraits<AudioClipRef>::kind || f.kind == "list") clipNames(f.get(*c), names);
+    }
+    makeAhead(names);
 }
 
 AudioMixer* AudioSystem::mixer(std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,20 +16,74 @@ namespace {
 
 constexpr int kChannels = 64;
 
+// The SDL_mixer functions the backend calls. On the desktop the library is opened when a sound device is
+// first wanted, not linked: a headless run then never loads it and the codec libraries it brings (a third
+// of the process start). Where the platform loads it before the game (Android) it is linked.
+#define WF_MIXER_FUNCTIONS(X)                 \
+    X(openAudio, Mix_OpenAudio)               \
+    X(closeAudio, Mix_CloseAudio)             \
+    X(allocateChannels, Mix_AllocateChannels) \
+    X(querySpec, Mix_QuerySpec)               \
+    X(haltChannel, Mix_HaltChannel)           \
+    X(freeChunk, Mix_FreeChunk)               \
+    X(quickLoadRaw, Mix_QuickLoad_RAW)        \
+    X(playChannelTimed, Mix_PlayChannelTimed) \
+    X(volume, Mix_Volume)                     \
+    X(pause, Mix_Pause)                       \
+    X(resume, Mix_Resume)
+
+struct MixerApi {
+#define WF_MIXER_MEMBER(member, fn) decltype(&::fn) member = nullptr;
+    WF_MIXER_FUNCTIONS(WF_MIXER_MEMBER)
+#undef WF_MIXER_MEMBER
+};
+
+// The functions, loaded once; nullptr with `error` set when the library or one of them is missing.
+const MixerApi* mixerApi(std::string* error) {
+    static std::string why;
+    static const MixerApi* api = []() -> const MixerApi* {
+        static MixerApi m;
+#if WF_MIXER_LINKED
+#define WF_MIXER_LINK(member, fn) m.member = &::fn;
+        WF_MIXER_FUNCTIONS(WF_MIXER_LINK)
+#undef WF_MIXER_LINK
+#else
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((lib = SDL_LoadObject(name))) break;
+        if (!lib) {
+            why = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
+            return nullptr;
+        }
+#define WF_MIXER_LOAD(member, fn)                                                \
+    m.member = reinterpret_cast<decltype(m.member)>(SDL_LoadFunction(lib, #fn)); \
+    if (!m.member) {                                                             \
+        why = "SDL_mixer has no " #fn;                                           \
+        return nullptr;                                                          \
+    }
+        WF_MIXER_FUNCTIONS(WF_MIXER_LOAD)
+#undef WF_MIXER_LOAD
+#endif
+        return &m;
+    }();
+    if (!api && error) *error = why;
+    return api;
+}
+
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() {
-        Mix_AllocateChannels(kChannels);
-        Mix_QuerySpec(&freq_, &format_, &channels_);
+    explicit SdlBackend(const MixerApi& mix) : mix_(mix) {
+        mix_.allocateChannels(kChannels);
+        mix_.querySpec(&freq_, &format_, &channels_);
         owner_.assign(kChannels, 0);
         partial_.assign(kChannels, nullptr);
     }
     ~SdlBackend() override {
-        Mix_HaltChannel(-1);
+        mix_.haltChannel(-1);
         for (Mix_Chunk* c : partial_)
-            if (c) Mix_FreeChunk(c);
-        for (auto& [clip, conv] : chunks_) Mix_FreeChunk(conv.chunk);
-        Mix_CloseAudio();
+            if (c) mix_.freeChunk(c);
+        for (auto& [clip, conv] : chunks_) mix_.freeChunk(conv.chunk);
+        mix_.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     const char* name() const override { return "sdl"; }
@@ -42,35 +97,35 @@ public:
             const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * channels_;
             const Uint32 skip = Uint32(offset * freq_) * Uint32(frameBytes);
             if (skip >= chunk->alen) return -1;
-            part = Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);
+            part = mix_.quickLoadRaw(chunk->abuf + skip, chunk->alen - skip);
             chunk = part;
         }
-        const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int ch = mix_.playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (ch < 0 || ch >= kChannels) {
-            if (part) Mix_FreeChunk(part);
+            if (part) mix_.freeChunk(part);
             return -1;
         }
-        if (partial_[ch]) Mix_FreeChunk(partial_[ch]);
+        if (partial_[ch]) mix_.freeChunk(partial_[ch]);
         partial_[ch] = part;
-        Mix_Volume(ch, volume(gain));
+        mix_.volume(ch, volume(gain));
         const int id = ++next_ * kChannels + ch;
         owner_[ch] = id;
         return id;
     }
     void stop(int v) override {
         if (int ch = channel(v); ch >= 0) {
-            Mix_HaltChannel(ch);
+            mix_.haltChannel(ch);
             owner_[ch] = 0;
         }
     }
     void pause(int v) override {
-        if (int ch = channel(v); ch >= 0) Mix_Pause(ch);
+        if (int ch = channel(v); ch >= 0) mix_.pause(ch);
     }
     void resume(int v) override {
-        if (int ch = channel(v); ch >= 0) Mix_Resume(ch);
+        if (int ch = channel(v); ch >= 0) mix_.resume(ch);
     }
     void setGain(int v, float gain) override {
-        if (int ch = channel(v); ch >= 0) Mix_Volume(ch, volume(gain));
+        if (int ch = channel(v); ch >= 0) mix_.volume(ch, volume(gain));
     }
 
 private:
@@ -105,10 +160,11 @@ private:
         cvt.len = len;
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
         const Uint32 outLen = cvt.needed ? Uint32(cvt.len_cvt) : Uint32(len);
-        c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), outLen);
+        c.chunk = mix_.quickLoadRaw(c.bytes.data(), outLen);
         if (!c.chunk) return nullptr;
         return &chunks_.emplace(clip.get(), std::move(c)).first->second;
     }
+    const MixerApi& mix_;
     int freq_ = 44100, channels_ = 2;
     Uint16 format_ = AUDIO_S16SYS;
     int next_ = 0;
@@ -117,28 +173,34 @@ private:
     std::unordered_map<const AudioClip*, Converted> chunks_;
 };
 
-bool openMixer() {
-    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+bool openMixer(const MixerApi& mix) {
+    return mix.openAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
 }
 
 }  // namespace
 
 std::unique_ptr<Backend> openSdlBackend() {
+    std::string why;
+    const MixerApi* mix = mixerApi(&why);
+    if (!mix) {
+        log::warn("No audio: " + why);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         log::warn(std::string("No audio: ") + SDL_GetError());
         return nullptr;
     }
-    if (!openMixer()) {
+    if (!openMixer(*mix)) {
         // No sound card: SDL's dummy driver keeps the mixer (and its timing) working without output.
         log::warn(std::string("No audio device (") + Mix_GetError() + "); using the dummy driver");
         SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") < 0 || !openMixer()) {
+        if (SDL_AudioInit("dummy") < 0 || !openMixer(*mix)) {
             log::warn(std::string("No audio: ") + Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
     }
-    return std::make_unique<SdlBackend>();
+    return std::make_unique<SdlBackend>(*mix);
 }
 
 }  // namespace engine::audio_detail

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "nav_cache.h"
 #include "world.h"
 
 namespace engine::nav::detail {
@@ -33,7 +34,47 @@ constexpr unsigned short kWalkFlag = 1;
 // At most 4096 x 4096 cells: 820 units square at the default agent radius.
 constexpr double kMaxCells = 4096.0 * 4096.0;
 
+// The build's parameters for `s` (the bounds and grid size come from the triangles).
+rcConfig baseConfig(const NavBuildSettings& s) {
+    rcConfig cfg{};
+    // Cells of half the agent radius: fine enough for doorways, coarse enough to build a large floor fast.
+    cfg.cs = std::max(0.1f, s.agentRadius / 2.f);
+    cfg.ch = std::max(0.05f, cfg.cs / 2.f);
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    return cfg;
+}
+
 }  // namespace
+
+std::vector<float> buildParameters(const NavBuildSettings& s) {
+    const rcConfig c = baseConfig(s);
+    return {c.cs,
+            c.ch,
+            c.walkableSlopeAngle,
+            float(c.walkableHeight),
+            float(c.walkableClimb),
+            float(c.walkableRadius),
+            float(c.maxEdgeLen),
+            c.maxSimplificationError,
+            float(c.minRegionArea),
+            float(c.mergeRegionArea),
+            float(c.maxVertsPerPoly),
+            c.detailSampleDist,
+            c.detailSampleMaxError,
+            s.agentHeight,
+            s.agentRadius,
+            s.agentClimb};
+}
 
 World::~World() {
     clear();
@@ -51,6 +92,7 @@ void World::clear() {
     crowd_.reset();
     query_.reset();
     mesh_.reset();
+    data_.clear();
 }
 
 bool World::build(const std::vector<float>& verts, const std::vector<int>& tris, const NavBuildSettings& s) {
@@ -60,21 +102,7 @@ bool World::build(const std::vector<float>& verts, const std::vector<int>& tris,
     const int nt = static_cast<int>(tris.size() / 3);
     if (nv == 0 || nt == 0) return false;
 
-    rcConfig cfg{};
-    // Cells of half the agent radius: fine enough for doorways, coarse enough to build a large floor fast.
-    cfg.cs = std::max(0.1f, s.agentRadius / 2.f);
-    cfg.ch = std::max(0.05f, cfg.cs / 2.f);
-    cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6;
-    cfg.detailSampleMaxError = cfg.ch;
+    rcConfig cfg = baseConfig(s);
     cellHeight_ = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     for (int i = 0; i < 3; ++i)
@@ -147,16 +175,33 @@ bool World::build(const std::vector<float>& verts, const std::vector<int>& tris,
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return false;
+    data_.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    return adopt(data, size);
+}
+
+bool World::load(const std::string& tile, const NavBuildSettings& s) {
+    clear();
+    settings_ = s;
+    cellHeight_ = baseConfig(s).ch;
+    if (tile.empty()) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::copy(tile.begin(), tile.end(), data);
+    data_ = tile;
+    return adopt(data, static_cast<int>(tile.size()));
+}
+
+bool World::adopt(unsigned char* data, int size) {
     mesh_.reset(dtAllocNavMesh());
     if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        mesh_.reset();
+        clear();
         return false;
     }
     query_.reset(dtAllocNavMeshQuery());
     crowd_.reset(dtAllocCrowd());
     if (dtStatusFailed(query_->init(mesh_.get(), 4096)) ||
-        !crowd_->init(256, std::max(2.f, s.agentRadius * 2), mesh_.get())) {
+        !crowd_->init(256, std::max(2.f, settings_.agentRadius * 2), mesh_.get())) {
         clear();
         return false;
     }

@@ -25,8 +25,10 @@ void registerTypes(Registry& reg) {
     reg.add<NavMeshAgent>("NavMeshAgent");
 }
 
-std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings&) {
+std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<NavSystem>(e);
+    sys->mesh.setCacheDir(s.cacheDir);
+    sys->mesh.setBakedDir(s.scenesDir);
     e.setService<NavMesh>(&sys->mesh);
     e.setService<PathQuery>(&sys->mesh);
     return sys;

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "nav_cache.h"
 #include "world.h"
 
 namespace engine {
@@ -53,6 +55,7 @@ NavMesh::NavMesh(Engine& engine) : w_(std::make_unique<nav::detail::World>(engin
 NavMesh::~NavMesh() = default;
 
 bool NavMesh::build(Scene& scene) {
+    fromCache_ = false;
     Soup soup;
     for (Collider* c : scene.findComponents<Collider>()) {
         if (!c->enabled() || c->isTrigger() || c->attachedRigidbody() ||
@@ -107,12 +110,46 @@ bool NavMesh::build(Scene& scene) {
         w_->clear();
         return false;
     }
+    const bool kept = !bakedDir_.empty() || !cacheDir_.empty();
+    const std::uint64_t key = kept ? nav::detail::meshKey(soup.verts, soup.tris, s) : 0;
+    // A baked mesh is for the scene as it first loads: one that no longer fits (the scene's state moved
+    // its colliders) is passed over without a note.
+    if (!bakedDir_.empty() && loadCached(keptMeshPath(bakedDir_, scene.name()), key, s, scene.name(), false))
+        return fromCache_ = true;
+    const std::string path = cacheDir_.empty() ? "" : keptMeshPath(cacheDir_, scene.name());
+    if (!path.empty() && loadCached(path, key, s, scene.name(), true)) return fromCache_ = true;
     if (!w_->build(soup.verts, soup.tris, s)) {
         log::warn("Scene '" + scene.name() +
                   "': no walkable navigation mesh could be built from its colliders");
         return false;
     }
+    std::string err;
+    if (!path.empty() &&
+        !nav::detail::writeCachedMesh(path, nav::detail::encodeCachedMesh(key, w_->meshData()), &err))
+        log::info("Navigation: the mesh of scene '" + scene.name() + "' is not kept: " + err);
     return true;
+}
+
+bool NavMesh::loadCached(const std::string& path, std::uint64_t key, const NavBuildSettings& s,
+                         const std::string& scene, bool noteStale) {
+    if (!assets::isFile(path)) return false;
+    std::string why;
+    auto file = assets::read(path, &why);
+    if (file) {
+        auto cached = nav::detail::decodeCachedMesh(*file, key);
+        if (cached.status == nav::detail::CachedMesh::Status::Hit) {
+            if (w_->load(cached.data, s)) return true;
+            why = "Detour does not take its mesh data";
+        } else if (cached.status == nav::detail::CachedMesh::Status::Stale && !noteStale) {
+            return false;
+        } else {
+            why = (cached.status == nav::detail::CachedMesh::Status::Stale ? "stale, " : "damaged, ") +
+                  cached.why;
+        }
+    }
+    log::info("Navigation: the cached mesh of scene '" + scene + "' (" + path + ") is not used (" + why +
+              "); building it again");
+    return false;
 }
 
 bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
@@ -127,6 +164,10 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
             triangles[i + 2] >= 0 && triangles[i + 2] < n)
             t.insert(t.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
     return w_->build(v, t, s);
+}
+
+std::string NavMesh::keptMeshPath(const std::string& dir, const std::string& scene) {
+    return nav::detail::cachedMeshPath(dir, scene);
 }
 
 void NavMesh::clear() {

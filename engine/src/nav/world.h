@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -54,6 +55,11 @@ public:
     ~World();
 
     bool build(const std::vector<float>& verts, const std::vector<int>& tris, const NavBuildSettings& s);
+    /// Takes a mesh built before (meshData() of that build) for the same settings; false when Detour
+    /// does not take the data.
+    bool load(const std::string& tile, const NavBuildSettings& s);
+    /// The Detour tile data of the mesh in use ("" without one).
+    const std::string& meshData() const { return data_; }
     void clear();
     bool hasMesh() const { return mesh_ != nullptr; }
     int polygonCount() const;
@@ -75,6 +81,8 @@ public:
     long moveRequests() const { return requests_; }
 
 private:
+    /// Makes the mesh, query and crowd from Detour tile data (which the mesh then owns or frees).
+    bool adopt(unsigned char* data, int size);
     bool place(Agent& a);
     Vec3 ground(Vec3 meshPoint, PhysicsWorld* physics) const;
     void request(Agent& a);
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query_;
     std::unique_ptr<dtCrowd, NavMeshDeleter> crowd_;
     dtQueryFilter filter_;
+    std::string data_;
     std::vector<std::unique_ptr<Agent>> agents_;
     long requests_ = 0;
 };

@@ -37,7 +37,13 @@ float maxAbs(float a, float b) {
 }  // namespace
 
 World::World(Engine& e) : engine_(e) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4,096 contact manifolds and algorithms, some 4 MB zeroed at start) are far
+    // more than a scene's few contacts need; past the pool Bullet allocates from the heap, so a smaller
+    // one costs the start less and changes nothing else.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

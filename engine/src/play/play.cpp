@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/play/play.h"
+
+#include "engine/input/input_script.h"
 #include "engine/render/display.h"
 #include "engine/runtime/runtime.h"
 
@@ -89,11 +92,20 @@ int play(Runtime& rt, const PlayOptions& o) {
         if (!d.offscreen) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ward Five", msg.c_str(), nullptr);
         return 3;
     }
+    std::optional<InputScript> script;
+    if (!o.inputPath.empty()) {
+        script = InputScript::load(o.inputPath, &err);
+        if (!script) {
+            log::error("Bad input script: " + err);
+            return 2;
+        }
+    }
     if (!rt.start(scene)) {
         log::error("Cannot start: scene '" + scene + "' did not load");
         return 2;
     }
     constexpr float kFixedDt = 1.f / 60.f;
+    double played = 0;
     // A screenshot is taken after the frame that reaches its time, counted in whole 1/60 s frames.
     const long shotFrame = std::max(1L, static_cast<long>(std::ceil(o.screenshotAt / kFixedDt - 1e-6)));
     long frames = 0;
@@ -109,6 +121,8 @@ int play(Runtime& rt, const PlayOptions& o) {
         // A pending screenshot runs fixed frames, so the picture is the same on every run and machine.
         const float dt = shot ? kFixedDt : static_cast<float>(std::clamp(real, 1e-4, 0.1));
         const double cpu0 = o.stats ? threadCpuSeconds() : 0;
+        if (script) script->apply(e, played);
+        played += dt;
         rt.frame(dt);
         ++frames;
         if (o.stats) {

@@ -196,6 +196,8 @@ struct Display::Impl final : detail::FrameDrawer {
     bool touchControlsOn = true;
     bool uiOn = true;
     int w = 0, h = 0;
+    float dpiOverride = 0;
+    int safeOverride[4] = {0, 0, 0, 0};
     std::unique_ptr<detail::GlRenderer> renderer = std::make_unique<detail::GlRenderer>();
     detail::TouchControls controls;
     FrameStats lastStats;
@@ -260,7 +262,10 @@ struct Display::Impl final : detail::FrameDrawer {
             if (auto* gui = engine().service<ui::Gui>()) renderer->drawList(gui->drawList());
         }
         if (touchControlsOn && s) {
-            controls.layout(shownControls(*s), w, h);
+            if (auto* ui = engine().service<ui::Ui>())
+                controls.layout(shownControls(*s), ui->metrics());
+            else
+                controls.layout(shownControls(*s), w, h);
             drawControls();
         }
         if (!overlay.empty()) {
@@ -334,13 +339,24 @@ struct Display::Impl final : detail::FrameDrawer {
         SDL_GetWindowPosition(window, &win.x, &win.y);
         SDL_GetWindowSize(window, &win.w, &win.h);
         SDL_Rect in;
-        if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
+        // The offscreen driver's display is no screen: only bounds a test gives it by the hint count.
+        const char* hint = SDL_GetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS);
+        const bool bounded = !offscreen || (hint && *hint);
+        if (bounded && SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
             SDL_IntersectRect(&usable, &win, &in)) {
             const float sx = float(w) / float(win.w), sy = float(h) / float(win.h);
             a.x = int(std::lround(float(in.x - win.x) * sx));
             a.y = int(std::lround(float(in.y - win.y) * sy));
             a.w = int(std::lround(float(in.w) * sx));
             a.h = int(std::lround(float(in.h) * sy));
+        }
+        if (dpiOverride > 0) a.dpi = dpiOverride;
+        if (safeOverride[2] > 0 && safeOverride[3] > 0) {
+            // Kept inside the window.
+            a.x = std::clamp(safeOverride[0], 0, w - 1);
+            a.y = std::clamp(safeOverride[1], 0, h - 1);
+            a.w = std::min(safeOverride[2], w - a.x);
+            a.h = std::min(safeOverride[3], h - a.y);
         }
         engine().setSafeArea(a);
     }
@@ -544,6 +560,8 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     impl->eng = &e;
     impl->offscreen = o.offscreen;
     impl->touchControlsOn = o.touchControls;
+    impl->dpiOverride = o.dpi;
+    std::copy(std::begin(o.safeArea), std::end(o.safeArea), std::begin(impl->safeOverride));
     impl->uiOn = o.ui;
 
     // GL ES 3.0 first (what a phone has), desktop GL 3.3 core where ES is not offered.

@@ -7,8 +7,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/settings.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui.h"
 #include "render_system.h"
+#include "touch_controls.h"
 
 namespace engine::render {
 namespace detail {
@@ -171,6 +175,18 @@ std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<detail::RenderSystem>(e, s.scenesDir);
     e.setService<detail::RenderSystem>(sys.get());
     e.setService<TouchScreen>(sys.get());
+    // The UI keeps its texts clear of the touch controls, laid out as the window lays them out (also
+    // headless, so a run without a window places its texts as a phone would).
+    if (auto* ui = e.service<ui::Ui>())
+        ui->setTouchControls(
+            [&e, tc = std::make_shared<detail::TouchControls>()](const ui::ScreenMetrics& m) {
+                const Scene* scene = e.activeScene();
+                if (!scene) return std::vector<ui::Rect>{};
+                const Prefs* prefs = e.service<Prefs>();
+                tc->setMirrored(prefs && readSettings(*prefs).leftHanded);
+                tc->layout(shownControls(*scene), m);
+                return tc->rects();
+            });
     return sys;
 }
 

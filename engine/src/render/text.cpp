@@ -14,11 +14,71 @@
 #include "engine/core/log.h"
 
 namespace engine::render::detail {
+namespace {
+
+// The SDL_ttf functions the text uses. On the desktop the library (with FreeType and HarfBuzz) is opened
+// when the first text renderer starts, not linked, so a headless run never loads it; where the platform
+// loads it before the game (Android) it is linked.
+#define WF_TTF_FUNCTIONS(X)                      \
+    X(init, TTF_Init)                            \
+    X(quit, TTF_Quit)                            \
+    X(openFontRW, TTF_OpenFontRW)                \
+    X(closeFont, TTF_CloseFont)                  \
+    X(renderUtf8Blended, TTF_RenderUTF8_Blended) \
+    X(sizeUtf8, TTF_SizeUTF8)                    \
+    X(fontAscent, TTF_FontAscent)                \
+    X(fontDescent, TTF_FontDescent)              \
+    X(fontLineSkip, TTF_FontLineSkip)
+
+struct TtfApi {
+#define WF_TTF_MEMBER(member, fn) decltype(&::fn) member = nullptr;
+    WF_TTF_FUNCTIONS(WF_TTF_MEMBER)
+#undef WF_TTF_MEMBER
+};
+
+// The functions, loaded once; nullptr with `error` set when the library or one of them is missing.
+const TtfApi* ttfApi(std::string* error) {
+    static std::string why;
+    static const TtfApi* api = []() -> const TtfApi* {
+        static TtfApi t;
+#if WF_TTF_LINKED
+#define WF_TTF_LINK(member, fn) t.member = &::fn;
+        WF_TTF_FUNCTIONS(WF_TTF_LINK)
+#undef WF_TTF_LINK
+#else
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"})
+            if ((lib = SDL_LoadObject(name))) break;
+        if (!lib) {
+            why = std::string("SDL_ttf cannot be loaded: ") + SDL_GetError();
+            return nullptr;
+        }
+#define WF_TTF_LOAD(member, fn)                                                  \
+    t.member = reinterpret_cast<decltype(t.member)>(SDL_LoadFunction(lib, #fn)); \
+    if (!t.member) {                                                             \
+        why = "SDL_ttf has no " #fn;                                             \
+        return nullptr;                                                          \
+    }
+        WF_TTF_FUNCTIONS(WF_TTF_LOAD)
+#undef WF_TTF_LOAD
+#endif
+        return &t;
+    }();
+    if (!api && error) *error = why;
+    return api;
+}
+
+// Only called once init() has loaded the functions.
+const TtfApi& ttf() {
+    return *ttfApi(nullptr);
+}
+
+}  // namespace
 
 struct TextRenderer::Font {
     TTF_Font* f = nullptr;
     ~Font() {
-        if (f) TTF_CloseFont(f);
+        if (f) ttf().closeFont(f);
     }
 };
 
@@ -112,13 +172,18 @@ TextRenderer::TextRenderer() = default;
 TextRenderer::~TextRenderer() {
     for (auto& [k, p] : pieces_) glDeleteTextures(1, &p.texture);
     fonts_.clear();
-    if (ttfOpen_) TTF_Quit();
+    if (ttfOpen_) ttf().quit();
 }
 
 bool TextRenderer::init(std::string* error) {
     if (ready_) return true;
     if (!ttfOpen_) {
-        if (TTF_Init() != 0) {
+        std::string why;
+        if (!ttfApi(&why)) {
+            if (error) *error = why;
+            return false;
+        }
+        if (ttf().init() != 0) {
             if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
             return false;
         }
@@ -140,9 +205,9 @@ bool TextRenderer::init(std::string* error) {
         if (data) {
             // A font SDL_ttf cannot open draws nothing: try it once here rather than at every text.
             TTF_Font* f =
-                TTF_OpenFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, 16);
+                ttf().openFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, 16);
             if (f) {
-                TTF_CloseFont(f);
+                ttf().closeFont(f);
                 if (path != wanted)
                     log::error("The font '" + wanted + "' cannot be used (" + wantedProblem +
                                "); texts are drawn with '" + path + "' instead");
@@ -169,7 +234,7 @@ TextRenderer::Font* TextRenderer::font(int px) {
     if (it != fonts_.end()) return it->second.get();
     auto f = std::make_unique<Font>();
     // The bytes stay with the renderer; SDL_ttf reads the font from them.
-    f->f = TTF_OpenFontRW(SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size())), 1, px);
+    f->f = ttf().openFontRW(SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size())), 1, px);
     if (!f->f) log::errorOnce("render.font", "Cannot open the font '" + path_ + "': " + TTF_GetError());
     Font* raw = f.get();
     fonts_[px] = std::move(f);
@@ -184,7 +249,7 @@ TextRenderer::Piece* TextRenderer::piece(const std::string& text, int px) {
     }
     Font* f = font(px);
     if (!f || !f->f || text.empty()) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f->f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = ttf().renderUtf8Blended(f->f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     // SDL_ttf gives ARGB8888; GL wants the bytes in R, G, B, A order.
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -263,16 +328,16 @@ std::vector<TextQuad> TextRenderer::layout(const ui::Rect& r, const std::vector<
     auto width = [&](const std::string& s, int px) -> float {
         Font* f = font(px);
         int w = 0, h = 0;
-        if (f && f->f && !s.empty()) TTF_SizeUTF8(f->f, s.c_str(), &w, &h);
+        if (f && f->f && !s.empty()) ttf().sizeUtf8(f->f, s.c_str(), &w, &h);
         return static_cast<float>(w);
     };
     std::vector<Line> lines(1);
     auto metrics = [&](Line& l, int px) {
         Font* f = font(px);
         if (!f || !f->f) return;
-        l.ascent = std::max(l.ascent, TTF_FontAscent(f->f));
-        l.descent = std::max(l.descent, -TTF_FontDescent(f->f));
-        l.skip = std::max(l.skip, TTF_FontLineSkip(f->f));
+        l.ascent = std::max(l.ascent, ttf().fontAscent(f->f));
+        l.descent = std::max(l.descent, -ttf().fontDescent(f->f));
+        l.skip = std::max(l.skip, ttf().fontLineSkip(f->f));
     };
     for (const Word& wd : words) {
         if (wd.lineBreak) lines.emplace_back();
@@ -321,7 +386,7 @@ std::vector<TextQuad> TextRenderer::layout(const ui::Rect& r, const std::vector<
             Piece* p = piece(s.text, s.px);
             Font* f = font(s.px);
             if (p && f && f->f) {
-                const float top = y + static_cast<float>(l.ascent - TTF_FontAscent(f->f));
+                const float top = y + static_cast<float>(l.ascent - ttf().fontAscent(f->f));
                 out.push_back({p->texture, std::round(x), std::round(top), float(p->w), float(p->h)});
             }
             x += s.w;

@@ -46,17 +46,41 @@ float lookPerPixel(int screenHeight) {
 }
 
 void TouchControls::layout(const std::vector<std::string>& names, int w, int h) {
-    if (names == names_ && w == w_ && h == h_ && mirrored_ == laidMirrored_) return;
+    ui::ScreenMetrics m;
+    m.w = static_cast<float>(w);
+    m.h = static_cast<float>(h);
+    m.safe = ui::Rect{0, 0, m.w, m.h};
+    layout(names, m);
+}
+
+std::vector<ui::Rect> TouchControls::rects() const {
+    std::vector<ui::Rect> out;
+    auto square = [&](Vec2 c, float r) { out.push_back(ui::Rect{c.x - r, c.y - r, 2 * r, 2 * r}); };
+    if (hasStick_) square(stickCentre_, stickRadius_);
+    for (const Button& b : buttons_) square(b.centre, b.radius);
+    return out;
+}
+
+void TouchControls::layout(const std::vector<std::string>& names, const ui::ScreenMetrics& screen) {
+    if (laidOut_ && names == names_ && screen.w == screen_.w && screen.h == screen_.h &&
+        screen.safe == screen_.safe && screen.dpi == screen_.dpi && mirrored_ == laidMirrored_)
+        return;
+    laidOut_ = true;
     laidMirrored_ = mirrored_;
     names_ = names;
-    w_ = w;
-    h_ = h;
-    const float fh = static_cast<float>(h), fw = static_cast<float>(w);
-    const float m = 0.05f * fh, r = 0.068f * fh, step = 2.5f * r;
+    screen_ = screen;
+    // Sizes follow the screen's short side, but never below the touchable minimum at its density.
+    const ui::Rect& sa = screen.safe;
+    const float shortSide = std::min(screen.w, screen.h);
+    const float minR = screen.mm(ui::kMinControlMm) * 0.5f, gap = screen.mm(ui::kControlGapMm);
+    const float m = std::max(0.05f * shortSide, gap);
+    const float r = std::max(0.068f * shortSide, minR), step = std::max(2.5f * r, 2 * r + gap);
+    const float left = sa.x, top = sa.y, right = sa.x + sa.w, bottom = sa.y + sa.h;
+    const float fw = screen.w, fh = screen.h;
     hasStick_ = std::find(names.begin(), names.end(), "stick") != names.end();
     hasPad_ = std::find(names.begin(), names.end(), "touchpad") != names.end();
-    stickRadius_ = 0.14f * fh;
-    stickCentre_ = Vec2(m + stickRadius_ * 1.1f, fh - m - stickRadius_ * 1.1f);
+    stickRadius_ = std::max(0.14f * shortSide, minR);
+    stickCentre_ = Vec2(left + m + stickRadius_ * 1.1f, bottom - m - stickRadius_ * 1.1f);
     pad_ = ui::Rect{fw * 0.35f, 0, fw * 0.65f, fh};
     std::vector<Button> old = std::move(buttons_);
     buttons_.clear();
@@ -66,7 +90,7 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
     // The action button takes the corner, under the thumb; the others follow it.
     const bool hasAction =
         std::find(names.begin(), names.end(), TouchControls::kActionControl) != names.end();
-    int action = hasAction ? 1 : 0, top = 0, page = 0;
+    int action = hasAction ? 1 : 0, topCount = 0, page = 0;
     const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
     for (const std::string& n : names) {
         if (n == "stick" || n == "touchpad" || n.empty()) continue;
@@ -84,17 +108,20 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
             b.key = key;
         }
         if (inTopRight(n)) {
-            b.radius = r * 0.75f;
-            b.centre = Vec2(fw - m - b.radius - static_cast<float>(top++) * b.radius * 2.6f, m + b.radius);
+            b.radius = std::max(r * 0.75f, minR);
+            const float across = std::max(b.radius * 2.6f, 2 * b.radius + gap);
+            b.centre =
+                Vec2(right - m - b.radius - static_cast<float>(topCount++) * across, top + m + b.radius);
         } else if (inPageRow(n)) {
-            b.radius = r * 0.85f;
-            const float x0 = fw * 0.5f - static_cast<float>(pageCount - 1) * b.radius * 1.4f;
-            b.centre = Vec2(x0 + static_cast<float>(page++) * b.radius * 2.8f, m + b.radius);
+            b.radius = std::max(r * 0.85f, minR);
+            const float across = std::max(b.radius * 2.8f, 2 * b.radius + gap);
+            const float x0 = sa.x + sa.w * 0.5f - static_cast<float>(pageCount - 1) * across * 0.5f;
+            b.centre = Vec2(x0 + static_cast<float>(page++) * across, top + m + b.radius);
         } else {
             b.radius = r;
             const int s = n == TouchControls::kActionControl ? 0 : action++;
             const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 9), -3.f);
-            b.centre = Vec2(fw - m - r * 1.2f, fh - m - r * 1.2f) + slot * step;
+            b.centre = Vec2(right - m - r * 1.2f, bottom - m - r * 1.2f) + slot * step;
         }
         for (const Button& o : old)
             if (o.name == b.name) {
@@ -105,9 +132,11 @@ void TouchControls::layout(const std::vector<std::string>& names, int w, int h) 
         buttons_.push_back(std::move(b));
     }
     if (mirrored_) {
-        stickCentre_.x = fw - stickCentre_.x;
+        // About the safe area's middle, so a cut-out on one side stays clear of the mirrored controls.
+        const float axis = 2 * sa.x + sa.w;
+        stickCentre_.x = axis - stickCentre_.x;
         pad_.x = fw - pad_.x - pad_.w;
-        for (Button& b : buttons_) b.centre.x = fw - b.centre.x;
+        for (Button& b : buttons_) b.centre.x = axis - b.centre.x;
     }
 }
 

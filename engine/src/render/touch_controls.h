@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine {
 class Engine;
@@ -52,8 +53,14 @@ public:
     /// The control name of the one action button.
     static constexpr const char* kActionControl = "action";
 
-    /// Lays out `names` for a screen of w × h pixels (kept when nothing changed).
+    /// Lays out `names` inside the safe area of `screen` (kept when nothing changed): every control at
+    /// least kMinControlMm across and kControlGapMm from the next at the screen's density.
+    void layout(const std::vector<std::string>& names, const ui::ScreenMetrics& screen);
+    /// The same for a whole screen of w × h pixels at 160 dpi.
     void layout(const std::vector<std::string>& names, int w, int h);
+    /// The squares the controls are drawn in (the stick's base, then the buttons), which texts keep
+    /// clear of; the look pad is the free screen and is not one of them.
+    std::vector<ui::Rect> rects() const;
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
     /// Mirrors the layout left to right (controls for the left hand: the stick on the right, the look pad
     /// and the buttons on the left); applies at the next layout.
@@ -93,7 +100,8 @@ public:
 
 private:
     std::vector<std::string> names_;
-    int w_ = 0, h_ = 0;
+    ui::ScreenMetrics screen_;
+    bool laidOut_ = false;
     bool mirrored_ = false, laidMirrored_ = false;
     bool hasStick_ = false, hasPad_ = false;
     Vec2 stickCentre_{0};

@@ -33,6 +33,7 @@ int runHeadless(Runtime& rt, const HeadlessOptions& o) {
         if (script) script->apply(e, static_cast<double>(f) * kDt);
         if (e.quitRequested()) break;
         rt.frame(kDt);
+        if (o.afterFrame) o.afterFrame(e);
     }
     const Scene* s = e.activeScene();
     log::info("Headless run ended after " + std::to_string(f) + " frames in scene '" + (s ? s->name() : "") +

@@ -16,6 +16,7 @@
 #endif
 #if WF_HAS_NAV
 #include "engine/nav/module.h"
+#include "engine/nav/nav_mesh.h"
 #endif
 #if WF_HAS_ANIM
 #include "engine/anim/module.h"
@@ -71,10 +72,34 @@ std::vector<std::string> checkLibraries([[maybe_unused]] const std::string& scen
     return problems;
 }
 
+std::vector<std::pair<std::string, std::string>> bakeNavMeshes(RuntimeOptions o, const std::string& dir) {
+    o.cacheDir = dir;
+    o.tracePath.clear();
+    o.headless = true;
+    std::vector<std::string> scenes;
+    {
+        Runtime rt(o);
+        scenes = rt.engine().scenes().buildList();
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+#if WF_HAS_NAV
+    for (const std::string& scene : scenes) {
+        // A runtime each: every scene as a new game first loads it, nothing carried over from another.
+        Runtime rt(o);
+        const NavMesh* nav = rt.engine().service<NavMesh>();
+        const std::string path = NavMesh::keptMeshPath(dir, scene);
+        if (rt.start(scene) && nav && nav->hasMesh() && assets::isFile(path))
+            files.emplace_back("navmesh/" + std::filesystem::path(path).filename().string(), path);
+    }
+#endif
+    return files;
+}
+
 namespace {
 void installModules([[maybe_unused]] Runtime& rt) {
     [[maybe_unused]] const ModuleSettings settings{.scenesDir = rt.options().scenesDir,
-                                                   .headless = rt.options().headless};
+                                                   .headless = rt.options().headless,
+                                                   .cacheDir = rt.options().cacheDir};
 #if WF_HAS_MESH
     rt.adopt(mesh::makeSystem(rt.engine(), settings));
 #endif

@@ -142,7 +142,8 @@ void Text::describe(Describe& d) {
         .field("color", &Text::color_)
         .field("alignment", &Text::alignment)
         .field("richText", &Text::richText)
-        .field("raycastTarget", &Text::raycastTarget);
+        .field("raycastTarget", &Text::raycastTarget)
+        .field("plateColor", &Text::plateColor);
 }
 
 void Button::click() {

@@ -76,9 +76,19 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     if (!pointerHeld_) drag_.id = -1;
 }
 
+Mat4 Gui::baseMatrix() const {
+    // GUI pixels are 160-dpi pixels on a denser screen, scaled about the screen's middle (so a window
+    // centred in screen pixels stays centred), as Android counts its units.
+    const float k = std::clamp(engine_.safeArea().dpi / 160.f, 1.f, 4.f);
+    if (k == 1.f) return Mat4(1.f);
+    const Vec3 c(float(engine_.screenWidth()) * 0.5f, float(engine_.screenHeight()) * 0.5f, 0.f);
+    return glm::translate(Mat4(1.f), c) * glm::scale(Mat4(1.f), Vec3(k, k, 1.f)) *
+           glm::translate(Mat4(1.f), -c);
+}
+
 void Gui::beginCall() {
     sync();
-    matrix_ = Mat4(1.f);
+    matrix_ = baseMatrix();
     color_ = Color{};
     stack_.clear();
     origin_ = Vec2(0.f);
@@ -90,7 +100,7 @@ void Gui::sync() {
     const Engine::GuiPass p = engine_.guiPass();
     if (p == seenPass_) return;
     seenPass_ = p;
-    matrix_ = Mat4(1.f);
+    matrix_ = baseMatrix();
     color_ = Color{};
     stack_.clear();
     origin_ = Vec2(0.f);

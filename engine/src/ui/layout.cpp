@@ -36,8 +36,15 @@ float canvasScale(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(logW + (logH - logW) * m);
 }
 
+float canvasScaleShortSide(Vec2 screen, Vec2 reference) {
+    const float ref = std::min(reference.x, reference.y), scr = std::min(screen.x, screen.y);
+    if (!(ref > 0) || !(scr > 0)) return 1.f;
+    return scr / ref;
+}
+
 float Canvas::scaleFor(int w, int h) const {
     if (!scaleWithScreenSize) return scaleFactor > 0 ? scaleFactor : 1.f;
+    if (matchShortSide) return canvasScaleShortSide(Vec2(float(w), float(h)), referenceResolution);
     return canvasScale(Vec2(float(w), float(h)), referenceResolution, matchWidthOrHeight);
 }
 
@@ -52,6 +59,7 @@ void Canvas::onDestroy() {
 void Canvas::describe(Describe& d) {
     d.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("matchShortSide", &Canvas::matchShortSide)
         .field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("sortingOrder", &Canvas::sortingOrder);

@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/core/engine.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine::ui {
 namespace {
@@ -68,12 +70,39 @@ bool hasCanvasAncestor(const GameObject& o) {
     return false;
 }
 
+// A shown text waiting for the arrangement, and the controls it may touch.
+struct PendingText {
+    GameObject* object;
+    TextPlacement place;
+    long plateDraw = -1, textDraw = -1;  // indices in the draw list, -1 without one
+    Color plate;
+    int order = 0;  // in draw order among the walk's objects
+};
+
+// An opaque picture or panel drawn over everything before it in its rectangle (a loading screen).
+struct Cover {
+    int order;
+    Rect rect;
+};
+
+// A retained control's rectangle (a button, slider or other pointer handler), with its object.
+struct RetainedControl {
+    GameObject* object;
+    Rect rect;
+};
+
 struct Walker {
     int screenW, screenH;
     float scale;
-    float textScale;  // the player's caption size
     std::vector<Ui::Element>* elements;
     DrawList* draws;
+    // The arrangement's inputs, collected when set.
+    std::vector<PendingText>* texts = nullptr;
+    std::vector<RetainedControl>* controls = nullptr;
+    float minTextPx = 0, captionScale = 1;
+    std::vector<int> own;  // controls among this object's ancestors (indices into *controls)
+    std::vector<Cover>* covers = nullptr;
+    int* order = nullptr;
 
     Rect toScreen(const CanvasRect& r, const Affine& a) const {
         Vec2 lo = a.apply(r.min), hi = a.apply(r.min + r.size);
@@ -104,8 +133,10 @@ struct Walker {
         }
         const Rect rect = toScreen(local, aff);
         bool hit = parts.handler;
+        const int at = order ? (*order)++ : 0;
         if (Image* img = parts.image) {
             if (img->raycastTarget && img->color().a > 0) hit = true;
+            if (covers && img->color().a >= 0.98f) covers->push_back(Cover{at, rect});
             if (draws) {
                 DrawCommand d;
                 d.rect = rect;
@@ -133,24 +164,54 @@ struct Walker {
                 draws->push_back(h);
             }
         }
+        const std::size_t ownBefore = own.size();
+        if (controls && parts.handler && !isRoot) {
+            // Screen-sized handlers (a touch field, a tap-anywhere) are the background, not a control.
+            if (rect.w * rect.h < 0.4f * float(screenW) * float(screenH)) {
+                own.push_back(static_cast<int>(controls->size()));
+                controls->push_back(RetainedControl{&o, rect});
+            }
+        }
         if (Text* tx = parts.text) {
             if (tx->raycastTarget && tx->color().a > 0) hit = true;
-            if (draws && !tx->text.empty()) {
+            if ((draws || texts) && !tx->text.empty()) {
                 DrawCommand d;
                 d.kind = DrawCommand::Kind::Text;
                 d.rect = rect;
                 d.color = tx->color();
                 d.align = tx->alignment;
-                const float px = scale * textScale * std::abs(aff.s.y);
+                const float px = scale * std::abs(aff.s.y);
                 if (tx->richText)
                     d.runs = parseRichText(tx->text, float(tx->fontSize), px);
                 else
                     d.runs.push_back(TextRun{tx->text, float(tx->fontSize) * px});
-                draws->push_back(std::move(d));
+                if (texts && d.color.a > 0.01f) {
+                    PendingText pt{&o, {}, -1, -1, tx->plateColor, at};
+                    pt.place.frame = rect;
+                    pt.place.align = tx->alignment;
+                    pt.place.own = own;
+                    // A text whose middle lies on one of its own controls is that control's label.
+                    const Vec2 mid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+                    for (int i : own)
+                        if ((*controls)[std::size_t(i)].rect.contains(mid)) pt.place.label = true;
+                    // Texts scale with the player's caption size; none is drawn below the readable size.
+                    const float want = float(tx->fontSize) * px * captionScale;
+                    const float k = std::max(want, minTextPx) / std::max(float(tx->fontSize) * px, 1e-3f);
+                    for (TextRun& r : d.runs) r.size *= k;
+                    pt.place.runs = d.runs;
+                    if (draws) {
+                        pt.plateDraw = static_cast<long>(draws->size());
+                        draws->push_back(DrawCommand{});
+                        pt.textDraw = static_cast<long>(draws->size());
+                    }
+                    texts->push_back(std::move(pt));
+                }
+                if (draws) draws->push_back(std::move(d));
             }
         }
         if (elements) elements->push_back(Ui::Element{&o, rect, hit});
         for (Transform* ch : o.transform().children()) visit(ch->gameObject(), local, aff, false);
+        own.resize(ownBefore);
     }
 };
 
@@ -183,26 +244,147 @@ std::vector<Canvas*> Ui::sortedCanvases() const {
 }
 
 namespace {
-void walkAll(const Engine& e, const std::vector<Canvas*>& canvases, float textScale,
-             std::vector<Ui::Element>* els, DrawList* draws) {
+// The screen a walk lays out on: its safe area and the touch controls the canvases' own controls keep
+// clear of.
+struct Fit {
+    Rect safe;
+    std::vector<Rect> touch;
+};
+
+// The canvas scale that keeps every control of `c` inside the safe area and off the touch controls: the
+// reference scale, shrunk (about the screen's middle, where centred layouts meet) only as far as needed.
+float fittedScale(const Engine& e, Canvas* c, const Fit& fit) {
     const int w = e.screenWidth(), h = e.screenHeight();
+    const float base = c->scaleFor(w, h);
+    auto controlsAt = [&](float scale) {
+        std::vector<RetainedControl> found;
+        std::vector<PendingText> none;
+        Walker wk{w, h, scale, nullptr, nullptr, nullptr, &found, 0, 1, {}};
+        const CanvasRect root{Vec2(0.f), Vec2(float(w), float(h)) / scale};
+        wk.visit(c->gameObject(), root, Affine{}, true);
+        return found;
+    };
+    std::vector<RetainedControl> found = controlsAt(base);
+    if (found.empty()) return base;
+    const Vec2 mid(float(w) * 0.5f, float(h) * 0.5f);
+    float k = 1.f;
+    for (const RetainedControl& rc : found) {
+        const Rect& r = rc.rect;
+        const Rect& s = fit.safe;
+        if (r.x < s.x && mid.x - r.x > 0) k = std::min(k, (mid.x - s.x) / (mid.x - r.x));
+        if (r.y < s.y && mid.y - r.y > 0) k = std::min(k, (mid.y - s.y) / (mid.y - r.y));
+        if (r.x + r.w > s.x + s.w && r.x + r.w - mid.x > 0)
+            k = std::min(k, (s.x + s.w - mid.x) / (r.x + r.w - mid.x));
+        if (r.y + r.h > s.y + s.h && r.y + r.h - mid.y > 0)
+            k = std::min(k, (s.y + s.h - mid.y) / (r.y + r.h - mid.y));
+    }
+    k = std::max(k, 0.5f);
+    auto touching = [&](const std::vector<RetainedControl>& cs) {
+        for (const RetainedControl& rc : cs)
+            for (const Rect& t : fit.touch)
+                if (overlaps(rc.rect, t)) return true;
+        return false;
+    };
+    if (k < 1.f) found = controlsAt(base * k);
+    for (int i = 0; i < 8 && k > 0.5f && touching(found); ++i) {
+        k = std::max(0.5f, k * 0.95f);
+        found = controlsAt(base * k);
+    }
+    return base * k;
+}
+
+void walkAll(const Engine& e, const std::vector<Canvas*>& canvases, const Fit& fit,
+             std::vector<Ui::Element>* els, DrawList* draws, std::vector<PendingText>* texts = nullptr,
+             std::vector<RetainedControl>* controls = nullptr, float minTextPx = 0, float captionScale = 1,
+             std::vector<Cover>* covers = nullptr) {
+    const int w = e.screenWidth(), h = e.screenHeight();
+    int order = 0;
     for (Canvas* c : canvases) {
-        Walker wk{w, h, c->scaleFor(w, h), textScale, els, draws};
+        Walker wk{w,        h,         fittedScale(e, c, fit), els, draws,  texts,
+                  controls, minTextPx, captionScale,           {},  covers, &order};
         const CanvasRect root{Vec2(0.f), Vec2(float(w), float(h)) / wk.scale};
         wk.visit(c->gameObject(), root, Affine{}, true);
     }
 }
 }  // namespace
 
+std::vector<Rect> Ui::touchRects(const ScreenMetrics& m) const {
+    return touchControls_ ? touchControls_(m) : std::vector<Rect>{};
+}
+
 std::vector<Ui::Element> Ui::elements() const {
     std::vector<Element> els;
-    walkAll(engine_, sortedCanvases(), textScale_, &els, nullptr);
+    const ScreenMetrics m = metrics();
+    walkAll(engine_, sortedCanvases(), Fit{m.safe, touchRects(m)}, &els, nullptr);
     return els;
+}
+
+ScreenMetrics Ui::metrics() const {
+    ScreenMetrics m;
+    m.w = float(engine_.screenWidth());
+    m.h = float(engine_.screenHeight());
+    const ScreenSafeArea a = engine_.safeArea();
+    m.safe = Rect{float(a.x), float(a.y), float(a.w), float(a.h)};
+    m.dpi = a.dpi > 0 ? a.dpi : 160.f;
+    return m;
+}
+
+Ui::Layout Ui::layout(DrawList* draws) const {
+    const ScreenMetrics m = metrics();
+    std::vector<PendingText> pending;
+    std::vector<RetainedControl> retained;
+    Fit screen{m.safe, touchRects(m)};
+    std::vector<Cover> covers;
+    walkAll(engine_, sortedCanvases(), screen, nullptr, draws, &pending, &retained, m.mm(kMinTextMm),
+            textScale_, &covers);
+    // A text under an opaque panel drawn after it (a loading screen) is not shown: it takes no place.
+    std::erase_if(pending, [&](const PendingText& p) {
+        // The part of its rectangle on screen.
+        const Rect& r = p.place.frame;
+        const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        const Rect f{x0, y0, std::min(r.x + r.w, m.w) - x0, std::min(r.y + r.h, m.h) - y0};
+        const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.order > p.order && c.rect.x <= f.x && c.rect.y <= f.y &&
+                   c.rect.x + c.rect.w >= f.x + f.w && c.rect.y + c.rect.h >= f.y + f.h;
+        });
+        if (hidden && draws) (*draws)[std::size_t(p.plateDraw)].rect = Rect{};
+        return hidden;
+    });
+    Layout out;
+    out.controls = std::move(screen.touch);
+    const std::size_t touchCount = out.touchControls = out.controls.size();
+    for (const RetainedControl& c : retained) out.controls.push_back(c.rect);
+    std::vector<TextPlacement> places;
+    places.reserve(pending.size());
+    for (PendingText& p : pending) {
+        for (int& i : p.place.own) i += static_cast<int>(touchCount);
+        places.push_back(std::move(p.place));
+    }
+    arrangeTexts(places, out.controls, m);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const TextPlacement& t = places[i];
+        out.texts.push_back(ShownText{pending[i].object, t.box, t.outer, t.label, t.own});
+        if (!draws) continue;
+        DrawCommand& text = (*draws)[std::size_t(pending[i].textDraw)];
+        text.rect = t.box;
+        text.runs = t.block.runs;
+        DrawCommand& plate = (*draws)[std::size_t(pending[i].plateDraw)];
+        // A control's label has its control behind it.
+        plate.color = pending[i].plate;
+        plate.color.a *= t.label ? 0.f : text.color.a;
+        plate.rect = plate.color.a > 0 ? t.outer : Rect{};
+    }
+    // Plates nobody asked for go (their placeholders held the plates' places behind the texts).
+    if (draws)
+        std::erase_if(*draws, [](const DrawCommand& d) {
+            return d.kind == DrawCommand::Kind::Rect && d.sprite.empty() && d.rect.w <= 0;
+        });
+    return out;
 }
 
 DrawList Ui::drawList() const {
     DrawList d;
-    walkAll(engine_, sortedCanvases(), textScale_, nullptr, &d);
+    layout(&d);
     return d;
 }
 

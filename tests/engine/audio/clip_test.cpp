@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/module.h"
 #include "support/world.h"
@@ -183,6 +184,72 @@ TEST(SoundLibrary, SynthesisedClipsAreMadeOnFirstUseAndShared) {
     EXPECT_EQ(sys.clip("hiss"), first);
     EXPECT_EQ(sys.clipCount(), 1u);
     EXPECT_EQ(sys.clip("nothing"), nullptr);
+}
+
+// Waits (at most 30 s of wall time, a guard against a hang, not a speed check) until the worker made `n`.
+bool workerMade(const AudioSystem& sys, int n) {
+    for (int i = 0; i < 3000 && sys.madeAhead() < n; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return sys.madeAhead() >= n;
+}
+
+SynthParams tone(float freq, float length) {
+    SynthParams p;
+    p.wave = SynthParams::Wave::Triangle;
+    p.freq = freq;
+    p.length = length;
+    return p;
+}
+
+// The synthesised clips a scene's components name are made on a worker when it loads; the frame that
+// plays one gets the same samples as making it there, and clips the scene does not name are left to
+// first use.
+TEST(SoundLibrary, ClipsASceneNamesAreMadeAheadWithTheSameSamples) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/sounds.json") << R"({"clips": {
+        "drone": {"synth": {"wave": "triangle", "freq": 55, "length": 2}},
+        "bell": {"synth": {"wave": "sine", "freq": 880, "length": 1}},
+        "unused": {"synth": {"wave": "saw", "freq": 110, "length": 1}}}})";
+    std::ofstream(dir.path() + "/build.json") << R"({"scenes": ["s"]})";
+    std::ofstream(dir.path() + "/s.json") << R"({"scene": "s", "objects": [
+        {"id": "a", "name": "A", "components": [{"type": "AudioSource", "clip": "drone", "playOnAwake": false}]},
+        {"id": "b", "name": "B", "active": false,
+         "components": [{"type": "AudioSource", "clip": "bell", "playOnAwake": false}]}]})";
+    testing_support::World w({.scenesDir = dir.path()});
+    ASSERT_TRUE(w.load("s"));
+    auto& sys = *w.engine().service<AudioSystem>();
+    ASSERT_TRUE(workerMade(sys, 2));  // the inactive object's clip too: it may be shown later
+    EXPECT_EQ(sys.clipCount(), 3u);
+    auto drone = sys.clip("drone");
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(drone->samples, synthesize("drone", tone(55, 2)).samples);
+    EXPECT_EQ(sys.clip("drone"), drone);
+    auto unused = sys.clip("unused");
+    ASSERT_NE(unused, nullptr);
+    EXPECT_EQ(sys.madeAhead(), 2);  // made here, on first use
+    EXPECT_EQ(sys.clipCount(), 3u);
+}
+
+// Asking for a clip before the worker reaches it makes it at once, and a clip whose parameters are
+// replaced after it was queued has the new ones; a system with a long queue still closes.
+TEST(SoundLibrary, AClipAskedForOrReplacedBeforeTheWorkerReachesItIsRight) {
+    AudioSystem sys(false);
+    for (const char* n : {"a", "b", "c", "d"}) sys.addSynthClip(n, tone(200, 3));
+    sys.makeAhead({"a", "b", "c", "d", "not-a-clip"});
+    sys.addSynthClip("c", tone(300, 0.5f));
+    auto d = sys.clip("d");
+    auto c = sys.clip("c");
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(d->samples, synthesize("d", tone(200, 3)).samples);
+    EXPECT_EQ(c->samples, synthesize("c", tone(300, 0.5f)).samples);
+    EXPECT_EQ(sys.clip("a")->samples, synthesize("a", tone(200, 3)).samples);
+    EXPECT_EQ(sys.clip("not-a-clip"), nullptr);
+    {
+        AudioSystem closing(false);
+        for (int i = 0; i < 8; ++i) closing.addSynthClip("long" + std::to_string(i), tone(100, 30));
+        closing.makeAhead({"long0", "long1", "long2", "long3", "long4", "long5", "long6", "long7"});
+    }
 }
 
 }  // namespace

@@ -409,9 +409,10 @@ TEST_F(RenderImage, OnScreenControlsShowPerScene) {
     world->scene().settings().controls = {"stick", "touchpad", "E", "Jump"};
     const Image shown = frame();
     // The stick sits in the lower-left corner, the action buttons in the lower-right: each changes most
-    // of its corner (a dark backing under a pale ring, darker than a bright view, brighter than a black one).
+    // of its corner (a dark backing under a pale ring, darker than a bright view, brighter than a black one;
+    // 9 mm across at 160 dpi: large on this small screen).
     EXPECT_GT(changedShare(shown, none, 20, kH - 60, 30, 30), 0.5f);
-    EXPECT_GT(changedShare(shown, none, kW - 30, kH - 30, 16, 16), 0.5f);
+    EXPECT_GT(changedShare(shown, none, kW - 52, kH - 52, 16, 16), 0.5f);
     // A cutscene switches the player off: the controls go with it.
     world->scene().find("Player")->setActive(false);
     const Image cutscene = frame();
@@ -456,7 +457,8 @@ TEST_F(RenderImage, TheLeftHandSettingMirrorsTheControls) {
     world->runtime().prefs().setInt("leftHanded", 1);
     const Image left = frame();
     EXPECT_GT(changedShare(left, none, kW - 50, kH - 60, 30, 30), 0.5f) << "the stick on the right";
-    EXPECT_GT(changedShare(left, none, 14, kH - 30, 16, 16), 0.5f) << "a button on the left";
+    EXPECT_GT(changedShare(left, none, 36, kH - 52, 16, 16), 0.5f)
+        << "a button on the left (9 mm across at 160 dpi)";
     const engine::Vec2 stick(kW - 37, 133);
     pushFinger(SDL_FINGERDOWN, 7, stick);
     pushFinger(SDL_FINGERMOTION, 7, stick + engine::Vec2(0, -15));

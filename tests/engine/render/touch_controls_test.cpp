@@ -228,3 +228,50 @@ TEST(TouchControls, MirroredForTheLeftHand) {
     EXPECT_EQ(r.tc.stickCentre(), stick);
     EXPECT_EQ(r.button("E").centre, e);
 }
+
+namespace {
+
+TEST(TouchControls, EveryControlIsNineMillimetresAcrossTwoApartAndInsideTheSafeArea) {
+    struct Case {
+        const char* name;
+        float w, h, dpi;
+        engine::ui::Rect safe;
+    };
+    const Case cases[] = {
+        {"a 4.7-inch phone", 1280, 720, 312, {0, 0, 1280, 720}},
+        {"a tall phone", 1560, 720, 282, {0, 0, 1560, 720}},
+        {"a dense phone with a notch", 2400, 1080, 405, {110, 0, 2290, 1080}},
+        {"a 4:3 tablet", 1024, 768, 132, {0, 0, 1024, 768}},
+        {"an 18:9 phone", 2160, 1080, 402, {0, 0, 2160, 1080}},
+    };
+    const std::vector<std::string> names{"stick", "touchpad", "E",          "key:E", "R", "Jump",
+                                         "EE",    "Menu",     "key:Escape", "left",  "X", "right"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ui::ScreenMetrics m;
+        m.w = c.w;
+        m.h = c.h;
+        m.safe = c.safe;
+        m.dpi = c.dpi;
+        TouchControls tc;
+        tc.layout(names, m);
+        const std::vector<engine::ui::Rect> rects = tc.rects();
+        ASSERT_EQ(rects.size(), names.size() - 1) << "the stick and every button";
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const engine::ui::Rect& r = rects[i];
+            EXPECT_GE(r.w, m.mm(9.f) - 0.01f) << i;
+            EXPECT_GE(r.x, c.safe.x) << i;
+            EXPECT_GE(r.y, c.safe.y) << i;
+            EXPECT_LE(r.x + r.w, c.safe.x + c.safe.w) << i;
+            EXPECT_LE(r.y + r.h, c.safe.y + c.safe.h) << i;
+            // Round controls: the gap is between the circles.
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const engine::ui::Rect& o = rects[j];
+                const Vec2 a(r.x + r.w / 2, r.y + r.h / 2), b(o.x + o.w / 2, o.y + o.h / 2);
+                EXPECT_GE(glm::length(a - b) - r.w / 2 - o.w / 2, m.mm(2.f) - 0.01f) << i << " and " << j;
+            }
+        }
+    }
+}
+
+}  // namespace

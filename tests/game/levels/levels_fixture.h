@@ -14,6 +14,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
+#include "layout_check.h"
 #include "support/world.h"
 
 namespace levels_fixture {
@@ -75,7 +76,8 @@ inline engine::RuntimeOptions gameOptions(const std::string& folder) {
 }
 
 /// Runs `input` (a file of the scenes folder) headless from `scene` for `seconds`; the trace lines. The
-/// run is expected clean (expectPlayedClean). With `dataPack` the game's data is read from that pack
+/// run is expected clean (expectPlayedClean), and its texts laid out well on every screen shape each
+/// time the shown texts change (layout_check). With `dataPack` the game's data is read from that pack
 /// instead of the scenes folder.
 inline Lines playScript(const std::string& scene, const std::string& input, double seconds,
                         const std::string& allowedError = "", const std::string& dataPack = "") {
@@ -89,6 +91,8 @@ inline Lines playScript(const std::string& scene, const std::string& input, doub
         h.scene = scene;
         h.inputPath = scenesDir() + "/" + input;
         h.seconds = seconds;
+        layout_check::Watcher watch(input);
+        h.afterFrame = [&watch](engine::Engine& e) { watch.afterFrame(e); };
         EXPECT_EQ(engine::runHeadless(rt, h), 0);
     }
     std::ifstream in(o.tracePath);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,9 +15,11 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/components.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui.h"
 #include "game/scene_flow/scene_catalogue.h"
 #include "game/shell/progress.h"
+#include "layout_check.h"
 #include "levels_fixture.h"
 #include "support/world.h"
 
@@ -77,8 +80,8 @@ TEST(Continue, AppearsOnlyOnceAChapterWasReachedAndStartsItAfterARestartOfTheGam
     }
 }
 
-// Continue sits above Play on every screen shape: inside the screen, clear of the title and of every
-// other button of the menu.
+// Continue sits beside Play on every screen shape: inside the safe area, clear of the title, the other
+// buttons and every text (the layout check of the levels), and clear of the buttons' rectangles.
 TEST(Continue, FitsEveryScreenShapeClearOfTheTitleAndTheOtherButtons) {
     testing_support::TempDir folder;
     {
@@ -90,25 +93,22 @@ TEST(Continue, FitsEveryScreenShapeClearOfTheTitleAndTheOtherButtons) {
     ASSERT_TRUE(rt.start("MainTitle_Hospital"));
     frames(rt, 2);
     ASSERT_TRUE(byId(rt, "continue")->activeSelf());
+    for (const std::string& f : layout_check::faultsOnEveryShape(rt.engine())) ADD_FAILURE() << f;
     const engine::ui::Ui& ui = *rt.engine().service<engine::ui::Ui>();
-    for (const auto& [w, h] : {std::pair{1280, 720}, {1560, 720}, {2400, 1080}, {1024, 768}, {2048, 1536}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        rt.engine().setScreenSize(w, h);
+    for (const layout_check::Shape& shape : layout_check::kShapes) {
+        SCOPED_TRACE(shape.name);
+        rt.engine().setScreenSize(shape.w, shape.h);
         frames(rt, 1);
         const auto c = ui.screenRect(*byId(rt, "continue"));
         ASSERT_TRUE(c);
         EXPECT_GE(c->x, 0.f);
         EXPECT_GE(c->y, 0.f);
-        EXPECT_LE(c->x + c->w, float(w));
-        EXPECT_LE(c->y + c->h, float(h));
-        for (const char* other : {"title", "play", "chapters", "quit", "titleSettings"}) {
-            engine::GameObject* o = byId(rt, other);
-            ASSERT_NE(o, nullptr) << other;
-            const auto r = ui.screenRect(*o);
+        EXPECT_LE(c->x + c->w, float(shape.w));
+        EXPECT_LE(c->y + c->h, float(shape.h));
+        for (const char* other : {"play", "chapters", "quit", "titleSettings"}) {
+            const auto r = ui.screenRect(*byId(rt, other));
             ASSERT_TRUE(r) << other;
-            const bool overlap =
-                c->x < r->x + r->w && r->x < c->x + c->w && c->y < r->y + r->h && r->y < c->y + c->h;
-            EXPECT_FALSE(overlap) << "Continue and " << other;
+            EXPECT_FALSE(engine::ui::overlaps(*c, *r)) << "Continue and " << other;
         }
     }
 }
@@ -150,8 +150,9 @@ TEST_F(LevelWorld, EveryChaptersSceneRecordsItselfAsTheLastChapterReached) {
     }
 }
 
-// Each chapter's button says in words where the chapter starts: a title line and a line of where it
-// begins, none naming the scene or the operation, no two alike.
+// Each chapter's button says in a player's words where the chapter starts: a place of a few words after
+// its number, on one line, naming neither the scene nor the operation (nor the old "Jing Ye" and "The
+// weather"), and no two alike.
 TEST_F(LevelWorld, TheChapterMenuNamesEveryChapterByWhereItStarts) {
     start("Memoirs");
     std::set<std::string> labels;
@@ -166,17 +167,18 @@ TEST_F(LevelWorld, TheChapterMenuNamesEveryChapterByWhereItStarts) {
         auto* text = byId(id + "Label")->getComponent<engine::ui::Text>();
         ASSERT_NE(text, nullptr) << id;
         const std::string& t = text->text;
-        const auto br = t.find('\n');
-        ASSERT_NE(br, std::string::npos) << id << ": " << t;
-        EXPECT_GT(br, 0u) << id;
-        EXPECT_GT(t.size() - br, 12u) << id << ": where it starts, in a few words";
+        std::string place = t;
         if (c.number > 0) {
-            EXPECT_EQ(t.rfind(std::to_string(c.number) + "  ", 0), 0u) << id << ": numbered as in the story";
+            const std::string number = std::to_string(c.number) + "  ";
+            EXPECT_EQ(t.rfind(number, 0), 0u) << id << ": numbered as in the story: " << t;
+            place = t.substr(std::min(t.size(), number.size()));
         }
-        for (const std::string& internal :
-             {std::string(c.scene), std::string(c.operation), std::string("Jing Ye")})
+        EXPECT_EQ(t.find('\n'), std::string::npos) << id << ": one line";
+        EXPECT_GE(std::count(place.begin(), place.end(), ' '), 1) << id << ": a place in a few words: " << t;
+        for (const std::string& internal : {std::string(c.scene), std::string(c.operation),
+                                            std::string("Jing Ye"), std::string("The weather")})
             EXPECT_EQ(t.find(internal), std::string::npos) << id << " names '" << internal << "': " << t;
-        EXPECT_TRUE(labels.insert(t).second) << "two chapters read alike: " << t;
+        EXPECT_TRUE(labels.insert(place).second) << "two chapters read alike: " << t;
     }
 }
 

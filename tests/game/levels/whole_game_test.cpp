@@ -41,7 +41,8 @@ struct WholeGame : ::testing::Test {
     testing_support::World world{
         testing_support::WorldOptions{levels_fixture::scenesDir(), levels_fixture::newGame, ""}};
 
-    /// Plays `route` from its first scene; at most `seconds` of game time for the whole route.
+    /// Plays `route` from its first scene; at most `seconds` of game time for the whole route. The shown
+    /// texts are checked on every screen shape as they change (layout_check).
     void play(const std::vector<Leg>& route, double seconds) {
         ASSERT_TRUE(world.load(route[0].scene));
         Lines loaded{route[0].scene};
@@ -49,9 +50,11 @@ struct WholeGame : ::testing::Test {
         std::optional<engine::InputScript> script = legScript(route[0].input);
         long frame = 0, legStart = 0;
         const long frames = static_cast<long>(seconds * 60);
+        layout_check::Watcher watch(std::string("the route from ") + route[0].scene);
         for (; frame < frames && leg + 1 < route.size(); ++frame) {
             if (script) script->apply(world.engine(), double(frame - legStart) / 60.0);
             world.frames(1);
+            watch.afterFrame(world.engine());
             for (; seen < world.trace().size(); ++seen) {
                 const std::string& l = world.trace()[seen];
                 if (l.find(R"("ev":"scene.loaded")") == std::string::npos) continue;

@@ -18,7 +18,8 @@ class Registry;
 
 namespace audio_detail {
 class Backend;
-}
+class SynthAhead;
+}  // namespace audio_detail
 
 class AudioSystem : public System {
 public:
@@ -36,6 +37,13 @@ public:
     void addClip(AudioClip c);
     /// Adds a clip synthesised from `synth` when it is first asked for.
     void addSynthClip(std::string name, const SynthParams& synth);
+    /// Starts making the synthesised clips among `names` on a worker thread, so the frame that first asks
+    /// for one finds it made (or waits only for the rest of it). Names of other clips are ignored.
+    void makeAhead(const std::vector<std::string>& names);
+    /// Seconds that clip() spent waiting for the worker, summed (benchmarks).
+    double aheadWaitSeconds() const;
+    /// Clips the worker has made so far.
+    int madeAhead() const;
     /// The mixer named `name`; nullptr when there is none.
     AudioMixer* mixer(std::string_view name);
     /// Every mixer of the sound library, in the order read.
@@ -62,6 +70,8 @@ public:
 
     /// Advances every source by `unscaledDt` seconds (sound plays on while the game is paused).
     void animate(float dt, float unscaledDt) override;
+    /// Makes the synthesised clips the scene's components name (their clip fields) ahead.
+    void sceneLoaded(Scene& s) override;
     /// Forgets every tracked source.
     void sceneUnloading(Scene&) override;
     /// In the background every sound is held where it is; back in the foreground the ones it held go on.
@@ -83,6 +93,7 @@ private:
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Ref<AudioSource>> heldInBackground_;
     std::unique_ptr<audio_detail::Backend> backend_;
+    std::unique_ptr<audio_detail::SynthAhead> ahead_;  // made on the first makeAhead
     std::vector<unsigned> mixerVersions_;
 };
 

@@ -77,6 +77,9 @@ struct ModuleSettings {
     std::string scenesDir = "scenes";
     /// No window and no sound device: the audio module takes its null backend.
     bool headless = true;
+    /// Writable folder of what the modules may keep between runs and make again (built nav meshes); "" =
+    /// nothing is kept.
+    std::string cacheDir;
 };
 
 class Engine {

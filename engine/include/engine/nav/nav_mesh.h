@@ -2,8 +2,10 @@
 // The navigation service (engine.service<NavMesh>()): the mesh built from the scene's static colliders
 // when a scene loads, path and nearest-point queries, and the agents it moves once per frame.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,7 +43,21 @@ public:
 
     /// Builds from the scene's static non-trigger colliders (not those on rigid bodies, character
     /// capsules or agents) with the scene's nav settings. False, logged, when nothing walkable was found.
+    /// A mesh baked into the data or kept in the cache folder for the same colliders and settings is taken
+    /// instead of building, and a mesh built is kept in the cache folder; a cache file that is stale or
+    /// damaged (a baked one that is damaged) is noted in the log and built again.
     bool build(Scene& scene);
+    /// The folder where built meshes are kept between runs (DIR/navmesh/SCENE.navmesh); "" (the default)
+    /// keeps none.
+    void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
+    /// The folder (or mounted pack) of meshes baked when the data was packed (DIR/navmesh/SCENE.navmesh,
+    /// read through the asset layer), tried before the cache; "" = none.
+    void setBakedDir(std::string dir) { bakedDir_ = std::move(dir); }
+    /// The file the mesh of `scene` is kept in under `dir` (baked or cache folder):
+    /// DIR/navmesh/SCENE.navmesh, with characters a file name cannot hold as '_'.
+    static std::string keptMeshPath(const std::string& dir, const std::string& scene);
+    /// Whether the last build(Scene&) took a kept mesh (baked or cached) instead of building.
+    bool lastFromCache() const { return fromCache_; }
     /// Builds from world-space triangles (three indices each).
     bool build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
                const NavBuildSettings& s);
@@ -69,7 +85,12 @@ public:
     nav::detail::World& impl() { return *w_; }
 
 private:
+    bool loadCached(const std::string& path, std::uint64_t key, const NavBuildSettings& s,
+                    const std::string& scene, bool noteStale);
     std::unique_ptr<nav::detail::World> w_;
+    std::string cacheDir_;
+    std::string bakedDir_;
+    bool fromCache_ = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ struct PlayOptions {
     double screenshotAt = 0;
     /// Frame time (CPU and GPU), draw calls and triangles in a corner overlay and once a second in the log.
     bool stats = false;
+    /// An input script played over the window's own input, by the seconds of frames run ("" = none): a
+    /// screenshot of a moment in a level.
+    std::string inputPath;
 };
 
 /// The game in a window at the target frame rate until it quits or the window closes; returns the exit

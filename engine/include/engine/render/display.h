@@ -72,6 +72,12 @@ struct DisplayOptions {
     bool ui = true;
     /// The window title.
     std::string title = "Ward Five";
+    /// Dots per inch the layout assumes instead of the display's (above 0); a desktop monitor or the
+    /// offscreen driver reports none, and then 160 holds.
+    float dpi = 0;
+    /// The safe area in drawable pixels (x, y, width, height from the top-left) instead of the display's
+    /// usable bounds, when its width and height are above 0: a phone's notch or bars, for tests.
+    int safeArea[4] = {0, 0, 0, 0};
 };
 
 /// True when a window can be shown here (a display server is reachable, or this is a phone).

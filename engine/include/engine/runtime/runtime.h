@@ -28,6 +28,9 @@ struct RuntimeOptions {
     std::string dataDir;
     /// Language of the texts (scenes/text/CODE.json, English for a key it lacks).
     std::string language = "en";
+    /// Writable folder of what the engine keeps between runs and makes again when it is stale or damaged
+    /// (built nav meshes); "" = nothing is kept (tests and tools).
+    std::string cacheDir;
     /// The controls the texts name: "touch" (the on-screen controls) or "desktop" (the keys); "" = the
     /// platform's (touch on Android).
     std::string controls;
@@ -96,6 +99,11 @@ void registerEngineTypes(Registry& reg);
 /// Every problem of the shared libraries (clips, animators, sounds) beside the scene files, one line each
 /// ("file: JSON path: what is wrong").
 std::vector<std::string> checkLibraries(const std::string& scenesDir);
+/// Loads each scene of the build list once, headless, in a runtime of its own made from `o` (its scenes,
+/// its types), so that every nav mesh is built into `dir`/navmesh/. Returns the files as {name inside a
+/// pack ("navmesh/SCENE.navmesh"), path}, the form PackOptions::extra takes, in build-list order; a scene
+/// that does not load or builds no mesh is left out (its load logs why).
+std::vector<std::pair<std::string, std::string>> bakeNavMeshes(RuntimeOptions o, const std::string& dir);
 
 struct HeadlessOptions {
     /// The scene loaded first.
@@ -106,6 +114,8 @@ struct HeadlessOptions {
     std::optional<double> seconds;
     /// Run length in frames; wins over `seconds`.
     std::optional<long> frames;
+    /// Called after every frame (tests watch the game through it); empty: nothing.
+    std::function<void(Engine&)> afterFrame;
 };
 /// Runs frames of 1/60 s until the seconds or frames run out, the input script quits or the game quits.
 /// Returns the process exit code (0 ok, 2 bad input or scene).

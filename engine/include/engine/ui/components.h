@@ -91,7 +91,8 @@ private:
     Color color_;
 };
 
-/// A text: `fontSize` in canvas units; with richText the <size=N> tag sets the size of a part.
+/// A text: `fontSize` in canvas units; with richText the <size=N> tag sets the size of a part. The UI
+/// wraps it, keeps it readable, on screen and clear of controls and other texts (text_layout.h).
 class Text final : public Component, public ColorTarget {
 public:
     /// The shown text; empty draws nothing.
@@ -104,6 +105,8 @@ public:
     bool richText = true;
     /// Takes pointer presses while its colour's alpha is above 0; default off.
     bool raycastTarget = false;
+    /// A backing plate drawn behind the laid-out lines (its alpha times the text's); alpha 0: none.
+    Color plateColor{0.f, 0.f, 0.f, 0.f};
 
     /// The fill colour (Text: the text colour); the scene field "color".
     Color color() const override { return color_; }

@@ -9,10 +9,11 @@
 //   }
 //
 // Rectangles are GUI pixels (top-left origin, y down) mapped to the screen by the matrix; inside a window
-// they are relative to the window. A button reports a click (a mouse or touch press inside it in this
-// frame, or `click LABEL` from an input script) in one pass only, to the first button that takes it.
-// Matrix and colour start as identity and white for each behaviour's onGUI call. Only the repaint pass
-// draws; its commands are the draw list, complete after the GUI passes (System::afterGui).
+// they are relative to the window (on a dense screen GUI pixels are 160-dpi pixels: baseMatrix). A button
+// reports a click (a mouse or touch press inside it in this frame, or `click LABEL` from an input script) in
+// one pass only, to the first button that takes it. Matrix and colour start as identity and white for each
+// behaviour's onGUI call. Only the repaint pass draws; its commands are the draw list, complete after the GUI
+// passes (System::afterGui).
 
 #include <functional>
 #include <string>
@@ -33,9 +34,13 @@ public:
     explicit Gui(Engine& engine);
 
     // --- state of the current onGUI call ---
-    /// GUI to screen pixels (GUI.matrix); identity at the start of every onGUI call.
+    /// GUI to screen pixels (GUI.matrix). At the start of every onGUI call: identity on a screen of up to
+    /// 160 dpi, on a denser one the scale of its density over 160 about the screen's middle (baseMatrix),
+    /// so the built-in skin's 14-pixel text stays readable on a phone.
     const Mat4& matrix() const { return matrix_; }
-    /// Applies to the controls after it in this onGUI call.
+    /// The matrix every onGUI call starts with (see matrix()).
+    Mat4 baseMatrix() const;
+    /// Applies to the controls after it in this onGUI call (replacing the base matrix).
     void setMatrix(const Mat4& m);
     /// Tint of everything drawn after it (alpha fades).
     Color color() const { return color_; }

@@ -54,6 +54,8 @@ inline CanvasRect layoutChild(const CanvasRect& parent, const RectTransform& rt)
 /// Scale of a canvas that matches `reference` to `screen`: the width ratio and the height ratio blended
 /// in log space by `match` (0 = follow the width, 1 = follow the height).
 float canvasScale(Vec2 screen, Vec2 reference, float match);
+/// Scale of a canvas that matches the short side of `reference` to the short side of `screen`.
+float canvasScaleShortSide(Vec2 screen, Vec2 reference);
 
 /// A root of retained UI. It draws its object's children over the screen, scaled from the reference
 /// resolution (or by scaleFactor when scaleWithScreenSize is off). Canvases draw by sortingOrder, then in
@@ -62,8 +64,12 @@ class Canvas final : public Component {
 public:
     /// The screen size, in pixels, the layout was made for; default 1920 × 1080.
     Vec2 referenceResolution{1920.f, 1080.f};
-    /// 0 = scale by the width ratio, 1 = by the height ratio, clamped to 0..1; default 0.5.
+    /// 0 = scale by the width ratio, 1 = by the height ratio, clamped to 0..1; default 0.5. Used only
+    /// with matchShortSide off.
     float matchWidthOrHeight = 0.5f;
+    /// Scales by the screen's short side against the reference's (so a wide phone and a 4:3 tablet keep
+    /// the same text size and the whole reference height); default on.
+    bool matchShortSide = true;
     /// Off: use scaleFactor instead of the reference resolution.
     bool scaleWithScreenSize = true;
     /// Pixels per canvas unit when scaleWithScreenSize is off; 1 when not above 0.

@@ -3,6 +3,7 @@
 // hit-tests pointers in draw order and delivers pointer events, and clicks buttons named by input
 // scripts. The UI system calls processInput once a frame, after the routines and before the GUI passes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine {
 class Engine;
@@ -34,8 +36,39 @@ public:
     };
     /// Every active UI object under an active canvas, back to front.
     std::vector<Element> elements() const;
-    /// The draw commands of the retained UI, back to front, in screen pixels.
+    /// The draw commands of the retained UI, back to front, in screen pixels: texts as arranged
+    /// (wrapped, at least the readable size, inside the safe area, clear of the controls and of each
+    /// other), each after its plate.
     DrawList drawList() const;
+
+    /// A shown text as arranged.
+    struct ShownText {
+        /// The text's object.
+        GameObject* object = nullptr;
+        /// Where its lines are drawn, and that with its plate's margin (screen pixels).
+        Rect box, outer;
+        /// A control's own label (stays on its control).
+        bool label = false;
+        /// The controls it belongs to (indices into Layout::controls).
+        std::vector<int> own;
+    };
+    /// What is on screen now: the controls (the touch controls first, then the retained UI's buttons
+    /// and sliders) and the shown texts, back to front.
+    struct Layout {
+        std::vector<Rect> controls;
+        /// How many of `controls` are touch controls.
+        std::size_t touchControls = 0;
+        std::vector<ShownText> texts;
+    };
+    /// The layout of this frame's shown texts and controls; with `draws` also the draw commands.
+    Layout layout(DrawList* draws = nullptr) const;
+    /// The screen texts are laid out on: the engine's screen size, safe area and density.
+    ScreenMetrics metrics() const;
+    /// The rectangles of the on-screen touch controls for a screen (the render module gives them), which
+    /// texts keep clear of.
+    using TouchControlsFn = std::function<std::vector<Rect>(const ScreenMetrics&)>;
+    /// Sets where the touch controls are; empty: there are none.
+    void setTouchControls(TouchControlsFn fn) { touchControls_ = std::move(fn); }
     /// The topmost hit object at `screenPos` (pixels from the top-left corner), or nullptr.
     GameObject* hitTest(Vec2 screenPos) const;
     /// The screen rectangle of an active UI object (std::nullopt when it is not under an active canvas).
@@ -49,7 +82,8 @@ public:
     void processInput();
     /// Script clicks of this frame that no retained button took (the GUI offers them to its buttons).
     const std::vector<std::string>& unclaimedClicks() const { return unclaimed_; }
-    /// Factor on the size of every text (the player's caption size); default 1, kept across scenes.
+    /// Factor on the size of every text (the player's caption size), applied before the readable
+    /// minimum and the layout; default 1, kept across scenes.
     void setTextScale(float s) { textScale_ = s > 0.f ? s : 1.f; }
     /// The factor setTextScale set.
     float textScale() const { return textScale_; }
@@ -71,6 +105,7 @@ private:
         bool done = false;
     };
     std::vector<Canvas*> sortedCanvases() const;
+    std::vector<Rect> touchRects(const ScreenMetrics& m) const;
     void press(Pointer& p, Vec2 pos, const std::vector<Element>& els);
     void drag(Pointer& p, Vec2 pos, const std::vector<Element>& els);
     void release(Pointer& p, Vec2 pos, const std::vector<Element>& els);
@@ -79,6 +114,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Pointer> pointers_;
     std::vector<std::string> unclaimed_;
+    TouchControlsFn touchControls_;
     float textScale_ = 1.f;
 };
 

@@ -1,0 +1,163 @@
+// The layout check of the levels tests: the texts a player sees, laid out on five screen shapes of real
+// phones and tablets (their densities, one with a notch), must each be inside the safe area, clear of
+// each other and of every control that is not their own. No window: the UI's layout is rectangles.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/components.h"
+#include "engine/ui/ui.h"
+
+namespace layout_check {
+
+struct Shape {
+    const char* name;
+    int w, h;
+    float dpi;
+    engine::ScreenSafeArea safe;  // w 0: the whole screen
+};
+
+// A 4.7" phone, a 6.1" tall phone, a 6.5" phone with its camera cut-out on the left in landscape, a
+// 9.7" tablet of the first kind and a 9.7" tablet at twice its density.
+inline const Shape kShapes[] = {
+    {"1280x720 phone", 1280, 720, 312, {}},
+    {"1560x720 phone", 1560, 720, 282, {}},
+    {"2400x1080 phone with a notch", 2400, 1080, 405, {110, 0, 2290, 1080, 405}},
+    {"1024x768 tablet", 1024, 768, 132, {}},
+    {"2048x1536 tablet", 2048, 1536, 264, {}},
+};
+
+inline std::string describe(const engine::ui::Rect& r) {
+    char b[96];
+    std::snprintf(b, sizeof b, "[%.0f, %.0f, %.0f x %.0f]", r.x, r.y, r.w, r.h);
+    return b;
+}
+
+inline std::string textOf(const engine::GameObject* o) {
+    const auto* t = o->getComponent<engine::ui::Text>();
+    std::string s = t ? t->text : "";
+    if (s.size() > 40) s = s.substr(0, 40) + "...";
+    return "'" + o->name() + "' (\"" + s + "\")";
+}
+
+/// What is wrong with the layout of the shown texts on the engine's current screen ("" lines: none).
+inline std::vector<std::string> faults(const engine::Engine& e) {
+    std::vector<std::string> out;
+    const auto* ui = e.service<engine::ui::Ui>();
+    if (!ui) return out;
+    const engine::ui::Ui::Layout l = ui->layout();
+    const engine::ui::Rect safe = ui->metrics().safe;
+    auto inside = [&](const engine::ui::Rect& r) {
+        return r.x >= safe.x - 1 && r.y >= safe.y - 1 && r.x + r.w <= safe.x + safe.w + 1 &&
+               r.y + r.h <= safe.y + safe.h + 1;
+    };
+    for (std::size_t i = 0; i < l.texts.size(); ++i) {
+        const auto& t = l.texts[i];
+        if (!inside(t.outer))
+            out.push_back(textOf(t.object) + " leaves the safe area at " + describe(t.outer));
+        for (std::size_t c = 0; c < l.controls.size(); ++c) {
+            const bool own = std::find(t.own.begin(), t.own.end(), int(c)) != t.own.end();
+            if (!own && engine::ui::overlaps(t.outer, l.controls[c]))
+                out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t.object));
+        }
+        if (t.label) continue;
+        for (std::size_t j = i + 1; j < l.texts.size(); ++j)
+            if (!l.texts[j].label && engine::ui::overlaps(t.outer, l.texts[j].outer))
+                out.push_back(textOf(t.object) + " and " + textOf(l.texts[j].object) + " overlap");
+    }
+    for (std::size_t c = 0; c < l.touchControls; ++c)
+        if (!inside(l.controls[c]))
+            out.push_back("a touch control leaves the safe area at " + describe(l.controls[c]));
+    return out;
+}
+
+/// The faults on every shape, each line prefixed with the shape; the engine's screen is put back.
+inline std::vector<std::string> faultsOnEveryShape(engine::Engine& e) {
+    const int w = e.screenWidth(), h = e.screenHeight();
+    const engine::ScreenSafeArea before = e.safeArea();
+    std::vector<std::string> out;
+    for (const Shape& s : kShapes) {
+        e.setScreenSize(s.w, s.h);
+        engine::ScreenSafeArea a = s.safe;
+        if (a.w <= 0) a = {0, 0, s.w, s.h, s.dpi};
+        e.setSafeArea(a);
+        for (std::string& f : faults(e)) out.push_back(std::string(s.name) + ": " + f);
+    }
+    e.setScreenSize(w, h);
+    e.setSafeArea(before.w == w && before.h == h && before.x == 0 && before.y == 0
+                      ? engine::ScreenSafeArea{0, 0, 0, 0, before.dpi}
+                      : before);
+    return out;
+}
+
+/// The shown texts and what they say: the set whose every change is checked during play.
+using ShownSet = std::vector<std::pair<const engine::GameObject*, std::string>>;
+inline bool shown(const engine::ui::Text& t) {
+    return t.enabled() && !t.text.empty() && t.color().a > 0.01f && t.gameObject().activeInHierarchy() &&
+           !t.gameObject().destroyPending();
+}
+inline ShownSet shownTexts(const engine::Engine& e) {
+    ShownSet out;
+    if (const engine::Scene* s = e.activeScene())
+        for (const engine::ui::Text* t : s->findComponents<engine::ui::Text>())
+            if (shown(*t)) out.emplace_back(&t->gameObject(), t->text);
+    return out;
+}
+
+/// Watches a run: every frame whose set of shown texts differs from the last frame's is checked on every
+/// shape; each fault is reported once (with the scene and the time it was first seen).
+class Watcher {
+public:
+    explicit Watcher(std::string run) : run_(std::move(run)) {}
+    void afterFrame(engine::Engine& e) {
+        ++frame_;
+        // A scene that was switched to at the end of this frame has not drawn yet: its first frame counts.
+        const engine::Scene* scene = e.activeScene();
+        if (scene != scene_) {
+            scene_ = scene;
+            last_.clear();
+            texts_.clear();
+            return;
+        }
+        if (!scene) return;
+        // The scene's texts are listed again every half second (a text made during play joins then).
+        if (frame_ % 30 == 0 || texts_.empty()) {
+            texts_.clear();
+            for (engine::ui::Text* t : scene->findComponents<engine::ui::Text>(true)) texts_.emplace_back(t);
+        }
+        ShownSet now;
+        for (const engine::Ref<engine::ui::Text>& r : texts_)
+            if (const engine::ui::Text* t = r.get(); t && shown(*t))
+                now.emplace_back(&t->gameObject(), t->text);
+        if (now == last_) return;
+        last_ = std::move(now);
+        ++checks_;
+        for (const std::string& f : faultsOnEveryShape(e)) {
+            const engine::Scene* s = e.activeScene();
+            if (seen_.size() < 40 && seen_.insert(f).second)
+                ADD_FAILURE() << run_ << ", " << (s ? s->name() : "") << " at " << double(frame_) / 60.0
+                              << " s: " << f;
+        }
+    }
+    int checks() const { return checks_; }
+
+private:
+    std::string run_;
+    long frame_ = 0;
+    int checks_ = 0;
+    const engine::Scene* scene_ = nullptr;
+    ShownSet last_;
+    std::vector<engine::Ref<engine::ui::Text>> texts_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace layout_check
