@@ -254,6 +254,26 @@ TEST_F(Screen, ATextUnderAnOpaquePanelTakesNoPlace) {
     EXPECT_NEAR(l.texts[0].box.y + l.texts[0].box.h * 0.5f, 384, 1) << "so the loading text keeps its place";
 }
 
+TEST_F(Screen, AButtonUnderAnOpaquePanelDoesNotMoveThePanelsTexts) {
+    // The title's buttons under a settings panel opened over them: the panel's label keeps its place.
+    button("chapters", {0, 0}, {520, 90}, "Chapters");
+    GameObject& panel = ui_("Settings", *canvas, {0, 0}, {0, 0});
+    panel.getComponent<RectTransform>()->anchorMin = Vec2(0);
+    panel.getComponent<RectTransform>()->anchorMax = Vec2(1);
+    panel.addComponent<Image>().setColor(Color{0, 0, 0, 1});
+    GameObject& label = ui_("LookLabel", panel, {0, 0}, {520, 44});
+    auto& t = label.addComponent<Text>();
+    t.text = "Look speed";
+    t.fontSize = 30;
+    t.alignment = TextAlign::MiddleCenter;
+    screen(1280, 720, 160);
+    const Ui::Layout l = ui->layout();
+    ASSERT_EQ(l.texts.size(), 1u) << "the button's own label is covered too";
+    const Rect& box = l.texts[0].box;
+    EXPECT_NEAR(box.x + box.w * 0.5f, 640, 1);
+    EXPECT_NEAR(box.y + box.h * 0.5f, 360, 1);
+}
+
 TEST_F(Screen, ACanvasWhoseButtonsDoNotFitIsDrawnSmallerUntilTheyDo) {
     // Three columns laid out for a 16:9 screen: 1820 units across, wider than a 4:3 screen's 1440.
     for (float x : {-620.f, 0.f, 620.f}) button("b" + std::to_string(int(x)), {x, 0}, {580, 80}, "Chapter");
