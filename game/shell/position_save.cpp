@@ -2,16 +2,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
+#include "game/common/prefs_of.h"
 
 namespace game {
-namespace {
-engine::Prefs& prefsOf(const engine::Component& c) {
-    engine::Prefs* p = c.engine().service<engine::Prefs>();
-    if (!p) throw engine::MissingReference("the preferences store is not available");
-    return *p;
-}
-}  // namespace
-
 void saveload::describe(engine::Describe& d) {
     d.field("thisCharactersXposition", &saveload::thisCharactersXposition)
         .field("thisCharactersYposition", &saveload::thisCharactersYposition)

@@ -89,6 +89,7 @@ struct Cover {
 struct RetainedControl {
     GameObject* object;
     Rect rect;
+    int order = 0;  // draw order, as for covers
 };
 
 struct Walker {
@@ -169,7 +170,7 @@ struct Walker {
             // Screen-sized handlers (a touch field, a tap-anywhere) are the background, not a control.
             if (rect.w * rect.h < 0.4f * float(screenW) * float(screenH)) {
                 own.push_back(static_cast<int>(controls->size()));
-                controls->push_back(RetainedControl{&o, rect});
+                controls->push_back(RetainedControl{&o, rect, at});
             }
         }
         if (Text* tx = parts.text) {
@@ -337,19 +338,24 @@ Ui::Layout Ui::layout(DrawList* draws) const {
     std::vector<Cover> covers;
     walkAll(engine_, sortedCanvases(), screen, nullptr, draws, &pending, &retained, m.mm(kMinTextMm),
             textScale_, &covers);
-    // A text under an opaque panel drawn after it (a loading screen) is not shown: it takes no place.
-    std::erase_if(pending, [&](const PendingText& p) {
-        // The part of its rectangle on screen.
-        const Rect& r = p.place.frame;
+    // Whether an opaque panel drawn after `order` hides all of `r` that is on screen.
+    const auto covered = [&](const Rect& r, int order) {
         const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
         const Rect f{x0, y0, std::min(r.x + r.w, m.w) - x0, std::min(r.y + r.h, m.h) - y0};
-        const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
-            return c.order > p.order && c.rect.x <= f.x && c.rect.y <= f.y &&
+        return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.order > order && c.rect.x <= f.x && c.rect.y <= f.y &&
                    c.rect.x + c.rect.w >= f.x + f.w && c.rect.y + c.rect.h >= f.y + f.h;
         });
+    };
+    // A text under an opaque panel drawn after it (a loading screen) is not shown: it takes no place.
+    std::erase_if(pending, [&](const PendingText& p) {
+        const bool hidden = covered(p.place.frame, p.order);
         if (hidden && draws) (*draws)[std::size_t(p.plateDraw)].rect = Rect{};
         return hidden;
     });
+    // Nor does a control under one (the menu behind a settings panel): it keeps its index, with no area.
+    for (RetainedControl& c : retained)
+        if (covered(c.rect, c.order)) c.rect = Rect{c.rect.x, c.rect.y, 0, 0};
     Layout out;
     out.controls = std::move(screen.touch);
     const std::size_t touchCount = out.touchControls = out.controls.size();

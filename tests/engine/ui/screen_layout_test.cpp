@@ -114,6 +114,21 @@ struct Screen : ::testing::Test {
         t.plateColor = Color{0, 0, 0, 0.6f};
         return b;
     }
+    /// An opaque panel over the whole canvas, drawn after everything made before it.
+    GameObject& opaquePanel(const std::string& name) {
+        GameObject& p = ui_(name, *canvas, {0, 0}, {0, 0});
+        p.getComponent<RectTransform>()->anchorMin = Vec2(0);
+        p.getComponent<RectTransform>()->anchorMax = Vec2(1);
+        p.addComponent<Image>().setColor(Color{0, 0, 0, 1});
+        return p;
+    }
+    Text& text(const std::string& name, GameObject& parent, const std::string& words, int size, Vec2 box) {
+        auto& t = ui_(name, parent, {0, 0}, box).addComponent<Text>();
+        t.text = words;
+        t.fontSize = size;
+        t.alignment = TextAlign::MiddleCenter;
+        return t;
+    }
     const Ui::ShownText& shown(const Ui::Layout& l, const std::string& name) {
         for (const auto& t : l.texts)
             if (t.object->name() == name) return t;
@@ -238,20 +253,24 @@ TEST_F(Screen, APlateIsDrawnRightBehindItsTextButNotBehindAButtonsLabel) {
 
 TEST_F(Screen, ATextUnderAnOpaquePanelTakesNoPlace) {
     caption("gameOver", "The shadow has you.", {0, 0});
-    GameObject& cover = ui_("Loading", *canvas, {0, 0}, {0, 0});
-    cover.getComponent<RectTransform>()->anchorMin = Vec2(0);
-    cover.getComponent<RectTransform>()->anchorMax = Vec2(1);
-    cover.addComponent<Image>().setColor(Color{0, 0, 0, 1});
-    GameObject& loading = ui_("LoadingText", cover, {0, 0}, {1200, 80});
-    auto& t = loading.addComponent<Text>();
-    t.text = "Loading...";
-    t.fontSize = 48;
-    t.alignment = TextAlign::MiddleCenter;
+    text("LoadingText", opaquePanel("Loading"), "Loading...", 48, {1200, 80});
     screen(1024, 768, 132);
     const Ui::Layout l = ui->layout();
     ASSERT_EQ(l.texts.size(), 1u) << "the covered text is not shown";
     EXPECT_EQ(l.texts[0].object->name(), "LoadingText");
     EXPECT_NEAR(l.texts[0].box.y + l.texts[0].box.h * 0.5f, 384, 1) << "so the loading text keeps its place";
+}
+
+TEST_F(Screen, AButtonUnderAnOpaquePanelDoesNotMoveThePanelsTexts) {
+    // The title's buttons under a settings panel opened over them: the panel's label keeps its place.
+    button("chapters", {0, 0}, {520, 90}, "Chapters");
+    text("LookLabel", opaquePanel("Settings"), "Look speed", 30, {520, 44});
+    screen(1280, 720, 160);
+    const Ui::Layout l = ui->layout();
+    ASSERT_EQ(l.texts.size(), 1u) << "the button's own label is covered too";
+    const Rect& box = l.texts[0].box;
+    EXPECT_NEAR(box.x + box.w * 0.5f, 640, 1);
+    EXPECT_NEAR(box.y + box.h * 0.5f, 360, 1);
 }
 
 TEST_F(Screen, ACanvasWhoseButtonsDoNotFitIsDrawnSmallerUntilTheyDo) {
