@@ -9,17 +9,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/prefs/prefs.h"
+#include "game/common/prefs_of.h"
 #include "game/scene_flow/scene_catalogue.h"
 
 namespace game {
-namespace {
-engine::Prefs& prefsOf(const engine::Component& c) {
-    engine::Prefs* p = c.engine().service<engine::Prefs>();
-    if (!p) throw engine::MissingReference("the preferences store is not available");
-    return *p;
-}
-}  // namespace
-
 std::optional<std::string_view> lastChapterReached(const engine::Prefs& prefs) {
     if (!prefs.hasKey(kLastChapterPref)) return std::nullopt;
     const std::string saved = prefs.getString(kLastChapterPref);
