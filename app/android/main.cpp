@@ -2,7 +2,8 @@
 // data is the pack in the app package's assets; preferences and the data folder are the app's storage.
 #include <SDL.h>
 
-#include "engine/render/display.h"
+#include "engine/play/play.h"
+#include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
 
@@ -13,7 +14,7 @@ int main(int, char**) {
     o.cacheDir = engine::Prefs::defaultDir() + "/cache";
     o.registerTypes = game::registerGameTypes;
     engine::Runtime rt(o);
-    engine::render::PlayOptions po;
+    engine::PlayOptions po;
     po.display.fullscreen = true;
-    return engine::render::play(rt, po);
+    return engine::play(rt, po);
 }
