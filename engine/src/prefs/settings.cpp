@@ -15,7 +15,7 @@ namespace {
 constexpr SettingInfo kSettings[] = {
     {"musicVolume", -80.f, 0.f, 0.f, false},     {"effectsVolume", -80.f, 0.f, 0.f, false},
     {"lookSensitivity", 0.25f, 3.f, 1.f, false}, {"lookInvert", 0.f, 1.f, 0.f, true},
-    {"captionSize", 0.75f, 1.5f, 1.f, false},    {"brightness", 0.5f, 2.f, 1.f, false},
+    {"captionSize", 0.75f, 1.25f, 1.f, false},    {"brightness", 0.5f, 2.f, 1.f, false},
     {"postEffects", 0.f, 1.f, 1.f, true},        {"leftHanded", 0.f, 1.f, 0.f, true},
 };
 

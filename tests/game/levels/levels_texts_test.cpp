@@ -1,5 +1,5 @@
 // Texts on every screen shape: each scene of the build list at its start and five seconds in with no
-// input (and then with the controls for the left hand), laid out on the
+// input (and then with the controls for the left hand, and at the largest caption size), laid out on the
 // phones and tablets of layout_check (the levels' scripts check the texts shown
 // during play the same way, in playScript). Each text inside the safe area, no two overlapping, no
 // control over one.
@@ -35,6 +35,13 @@ TEST_F(Texts, EverySceneLaysItsShownTextsOutOnEveryScreenShape) {
         for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
             ADD_FAILURE() << name << " at 5 s, left hand: " << f;
         engine::writeSetting(prefs, "leftHanded", 0);
+        world.frames(1);
+        // The largest caption size a player can choose.
+        engine::writeSetting(prefs, "captionSize", engine::settingInfo("captionSize")->max);
+        world.frames(1);
+        for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
+            ADD_FAILURE() << name << " at 5 s, largest caption size: " << f;
+        engine::writeSetting(prefs, "captionSize", 1.f);
         world.frames(1);
     }
     EXPECT_GT(texts, 30) << "the scenes show their texts";
