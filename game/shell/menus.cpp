@@ -12,6 +12,7 @@
 #include "game/player/first_person_controller.h"
 #include "game/scene_flow/scene_catalogue.h"
 #include "game/shell/quit_window.h"
+#include "game/shell/settings_panel.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void PauseMenu2::onApplicationPause(bool paused) {
 }
 
 void PauseMenu2::onBackKey() {
+    if (SettingsPanel::closeOpen(scene())) return;
     EseGame* quit = scene().findComponent<EseGame>();
     if (quit && quit->shown()) {
         quit->hide();

@@ -8,6 +8,7 @@
 #include "engine/ui/gui.h"
 #include "game/common/named_input.h"
 #include "game/shell/menus.h"
+#include "game/shell/settings_panel.h"
 
 namespace game {
 namespace {
@@ -35,6 +36,7 @@ void EseGame::update() {
 
 void EseGame::onBackKey() {
     if (scene().findComponent<PauseMenu2>()) return;  // the pause menu leads the back key there
+    if (SettingsPanel::closeOpen(scene())) return;
     if (windowSwitch == 1)
         hide();
     else

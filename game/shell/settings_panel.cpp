@@ -1,6 +1,7 @@
 #include "game/shell/settings_panel.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/settings.h"
 #include "game/common/prefs_of.h"
@@ -50,6 +51,16 @@ void SettingsPanel::Open() {
 
 void SettingsPanel::Close() {
     panel->setActive(false);
+}
+
+bool SettingsPanel::closeOpen(engine::Scene& scene) {
+    bool closed = false;
+    for (SettingsPanel* s : scene.findComponents<SettingsPanel>())
+        if (s->panel && s->panel->activeInHierarchy()) {
+            s->Close();
+            closed = true;
+        }
+    return closed;
 }
 
 void SettingsPanel::SetMusicVolume(float db) {

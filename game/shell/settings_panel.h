@@ -12,7 +12,8 @@
 
 namespace engine {
 class Describe;
-}
+class Scene;
+}  // namespace engine
 
 namespace game {
 
@@ -22,7 +23,7 @@ class SettingsPanel final : public engine::Behaviour {
 public:
     /// The panel shown by Open and hidden by Close.
     engine::Ref<engine::GameObject> panel;
-    /// Sliders: decibels (-80..0), look factor (0.25..3), caption factor (0.75..1.5), gamma (0.5..2).
+    /// Sliders: decibels (-80..0), look factor (0.25..3), caption factor (0.75..1.25), gamma (0.5..2).
     engine::Ref<engine::ui::Slider> musicVolume, effectsVolume, lookSensitivity, captionSize, brightness;
     /// The labels of the three switches, showing their state.
     engine::Ref<engine::ui::Text> lookInvertLabel, postEffectsLabel, handLabel;
@@ -36,6 +37,9 @@ public:
     void Open();
     /// Hides the panel.
     void Close();
+    /// Closes every open settings panel of `scene`; true when one was open. The phone's back key goes
+    /// here first, so it leaves the panel before it reaches the menu behind it.
+    static bool closeOpen(engine::Scene& scene);
     void SetMusicVolume(float db);
     void SetEffectsVolume(float db);
     void SetLookSensitivity(float factor);

@@ -35,11 +35,15 @@ const char* kWard = R"({ "scene": "Ward",
     { "id": "menu", "name": "Menu", "components": [ { "type": "PauseMenu2", "fields": { "pauseMenuUI": "@pause" } } ] },
     { "id": "pause", "name": "PausePanel", "active": false },
     { "id": "quit", "name": "Quit", "components": [ { "type": "EseGame" } ] },
-    { "id": "body", "name": "Body", "components": [ { "type": "saveload" } ] }
+    { "id": "body", "name": "Body", "components": [ { "type": "saveload" } ] },
+    { "id": "settings", "name": "Settings", "components": [ { "type": "SettingsPanel", "fields": { "panel": "@settingsBody" } } ] },
+    { "id": "settingsBody", "name": "SettingsBody", "active": false }
   ] })";
 // The title: a quit window and no pause menu.
 const char* kTitle = R"({ "scene": "Title",
-  "objects": [ { "id": "quit", "name": "Quit", "components": [ { "type": "EseGame" } ] } ] })";
+  "objects": [ { "id": "quit", "name": "Quit", "components": [ { "type": "EseGame" } ] },
+    { "id": "settings", "name": "Settings", "components": [ { "type": "SettingsPanel", "fields": { "panel": "@settingsBody" } } ] },
+    { "id": "settingsBody", "name": "SettingsBody", "active": false } ] })";
 
 struct Lifecycle : ::testing::Test {
     testing_support::TempDir scenes, prefs;
@@ -221,6 +225,36 @@ TEST_F(Lifecycle, WithoutAPauseMenuTheBackKeyTogglesTheQuitWindow) {
     pushBackKey();
     frames(1);
     EXPECT_EQ(quitWindow().shown(), 0);
+}
+
+TEST_F(Lifecycle, TheBackKeyClosesAnOpenSettingsPanelFirst) {
+    struct Case {
+        const char* scene;
+        bool paused;  // the panel opened from the pause menu
+    };
+    for (Case c : {Case{"Ward", true}, Case{"Title", false}}) {
+        SCOPED_TRACE(c.scene);
+        open(c.scene);
+        frames(2);
+        if (c.paused) {
+            pushBackKey();
+            frames(1);
+            ASSERT_TRUE(pauseShown());
+        }
+        obj("settingsBody").setActive(true);
+        pushBackKey();
+        frames(1);
+        EXPECT_FALSE(obj("settingsBody").activeSelf()) << "back leaves the settings";
+        EXPECT_EQ(quitWindow().shown(), 0) << "and goes no further";
+        if (c.paused) {
+            EXPECT_TRUE(pauseShown()) << "the pause menu behind it stays";
+        }
+        pushBackKey();
+        frames(1);
+        EXPECT_EQ(quitWindow().shown(), 1) << "with the panel closed, back goes on as before";
+        display.reset();
+        rt.reset();
+    }
 }
 
 TEST_F(Lifecycle, ALowMemoryWarningIsLoggedAndPlayGoesOn) {
