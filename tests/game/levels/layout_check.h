@@ -69,7 +69,16 @@ inline std::vector<std::string> faults(const engine::Engine& e) {
             if (!own && engine::ui::overlaps(t.outer, l.controls[c]))
                 out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t.object));
         }
-        if (t.label) continue;
+        if (t.label) {
+            // A button's label reads on its button: its words stay within the button's edges.
+            const bool onItsControl = std::any_of(t.own.begin(), t.own.end(), [&](int c) {
+                const engine::ui::Rect& b = l.controls[std::size_t(c)];
+                return t.box.x >= b.x - 1 && t.box.x + t.box.w <= b.x + b.w + 1;
+            });
+            if (!onItsControl)
+                out.push_back(textOf(t.object) + " runs past its button's edges at " + describe(t.box));
+            continue;
+        }
         for (std::size_t j = i + 1; j < l.texts.size(); ++j)
             if (!l.texts[j].label && engine::ui::overlaps(t.outer, l.texts[j].outer))
                 out.push_back(textOf(t.object) + " and " + textOf(l.texts[j].object) + " overlap");
