@@ -12,6 +12,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine::render::detail {
 namespace {
@@ -296,33 +297,10 @@ std::vector<TextQuad> TextRenderer::layout(const ui::Rect& r, const std::vector<
                                            ui::TextAlign align) {
     std::vector<TextQuad> out;
     if (!ready_) return out;
-    // Words with their size, the breaks between them kept.
+    // Words with their size in whole pixels, the breaks between them kept.
     std::vector<Word> words;
-    bool pendingBreak = false, pendingSpace = false;
-    for (const ui::TextRun& run : runs) {
-        const int px = std::max(1, static_cast<int>(std::lround(run.size)));
-        std::string cur;
-        auto flush = [&] {
-            if (cur.empty()) return;
-            words.push_back({cur, px, pendingBreak, pendingSpace});
-            pendingBreak = pendingSpace = false;
-            cur.clear();
-        };
-        for (char ch : run.text) {
-            if (ch == '\n') {
-                flush();
-                if (pendingBreak) words.push_back({"", px, true, false});
-                pendingBreak = true;
-                pendingSpace = false;
-            } else if (ch == ' ' || ch == '\t') {
-                flush();
-                pendingSpace = true;
-            } else if (ch != '\r') {
-                cur += ch;
-            }
-        }
-        flush();
-    }
+    for (const ui::TextWord& w : ui::splitWords(runs))
+        words.push_back({w.text, std::max(1, static_cast<int>(std::lround(w.size))), w.lineBreak, w.space});
     if (words.empty()) return out;
 
     auto width = [&](const std::string& s, int px) -> float {

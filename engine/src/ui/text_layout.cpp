@@ -20,15 +20,34 @@ constexpr float kLineSkip = 1.165f;
 // The window's font may measure a line a little wider (kerning, hinting): boxes leave this much room.
 constexpr float kSlack = 1.04f;
 
-struct Word {
-    std::string text;
-    float px;
-    bool lineBreak;  // a "\n" before this word
-    bool space;      // a space before this word
-};
+// Wraps `runs` to `maxWidth` (`oneLine`: does not wrap first); a word (a line) still wider than that
+// makes the whole text smaller until it fits, but never below `minPx`.
+TextBlock wrapToFit(const std::vector<TextRun>& runs, float maxWidth, float minPx, bool oneLine = false) {
+    TextBlock b = wrapText(runs, oneLine ? 0.f : maxWidth);
+    if (maxWidth <= 0 || b.width <= maxWidth) return b;
+    float px = 0;
+    for (const TextRun& r : runs) px = std::max(px, r.size);
+    if (px <= minPx) return b;
+    const float k = std::max(maxWidth / b.width, minPx / px);
+    std::vector<TextRun> smaller = runs;
+    for (TextRun& r : smaller) r.size *= k;
+    return wrapText(smaller, maxWidth);
+}
 
-std::vector<Word> wordsOf(const std::vector<TextRun>& runs) {
-    std::vector<Word> words;
+Rect padded(const Rect& r, Vec2 m) {
+    return Rect{r.x - m.x, r.y - m.y, r.w + 2 * m.x, r.h + 2 * m.y};
+}
+
+float largestPx(const std::vector<TextRun>& runs) {
+    float px = 0;
+    for (const TextRun& r : runs) px = std::max(px, r.size);
+    return px;
+}
+
+}  // namespace
+
+std::vector<TextWord> splitWords(const std::vector<TextRun>& runs) {
+    std::vector<TextWord> words;
     bool pendingBreak = false, pendingSpace = false;
     for (const TextRun& run : runs) {
         std::string cur;
@@ -56,32 +75,6 @@ std::vector<Word> wordsOf(const std::vector<TextRun>& runs) {
     return words;
 }
 
-// Wraps `runs` to `maxWidth` (`oneLine`: does not wrap first); a word (a line) still wider than that
-// makes the whole text smaller until it fits, but never below `minPx`.
-TextBlock wrapToFit(const std::vector<TextRun>& runs, float maxWidth, float minPx, bool oneLine = false) {
-    TextBlock b = wrapText(runs, oneLine ? 0.f : maxWidth);
-    if (maxWidth <= 0 || b.width <= maxWidth) return b;
-    float px = 0;
-    for (const TextRun& r : runs) px = std::max(px, r.size);
-    if (px <= minPx) return b;
-    const float k = std::max(maxWidth / b.width, minPx / px);
-    std::vector<TextRun> smaller = runs;
-    for (TextRun& r : smaller) r.size *= k;
-    return wrapText(smaller, maxWidth);
-}
-
-Rect padded(const Rect& r, Vec2 m) {
-    return Rect{r.x - m.x, r.y - m.y, r.w + 2 * m.x, r.h + 2 * m.y};
-}
-
-float largestPx(const std::vector<TextRun>& runs) {
-    float px = 0;
-    for (const TextRun& r : runs) px = std::max(px, r.size);
-    return px;
-}
-
-}  // namespace
-
 float textWidth(std::string_view text, float px) {
     float w = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -105,7 +98,7 @@ float lineHeight(float px) {
 
 TextBlock wrapText(const std::vector<TextRun>& runs, float maxWidth) {
     TextBlock b;
-    const std::vector<Word> words = wordsOf(runs);
+    const std::vector<TextWord> words = splitWords(runs);
     if (words.empty()) return b;
     struct Line {
         float w = 0, px = 0;
@@ -117,28 +110,28 @@ TextBlock wrapText(const std::vector<TextRun>& runs, float maxWidth) {
         else
             b.runs.push_back(TextRun{text, px});
     };
-    for (const Word& wd : words) {
+    for (const TextWord& wd : words) {
         bool newLine = wd.lineBreak;
         Line* l = &lines.back();
         const bool first = l->px == 0 && !newLine;
-        const float space = wd.space && !first ? textWidth(" ", wd.px) : 0.f;
-        const float ww = textWidth(wd.text, wd.px);
+        const float space = wd.space && !first ? textWidth(" ", wd.size) : 0.f;
+        const float ww = textWidth(wd.text, wd.size);
         if (!newLine && !first && maxWidth > 0 && std::ceil((l->w + space + ww) * kSlack) + 2 > maxWidth)
             newLine = true;
         if (newLine) {
             lines.emplace_back();
             l = &lines.back();
-            append("\n" + wd.text, wd.px);
+            append("\n" + wd.text, wd.size);
             l->w = ww;
         } else {
-            append((space > 0 ? " " : "") + wd.text, wd.px);
+            append((space > 0 ? " " : "") + wd.text, wd.size);
             l->w += space + ww;
         }
-        l->px = std::max(l->px, wd.px);
+        l->px = std::max(l->px, wd.size);
     }
     for (const Line& l : lines) {
         b.width = std::max(b.width, l.w);
-        b.height += lineHeight(l.px > 0 ? l.px : words.front().px);
+        b.height += lineHeight(l.px > 0 ? l.px : words.front().size);
     }
     b.width = std::ceil(b.width * kSlack) + 2;
     b.lines = static_cast<int>(lines.size());

@@ -38,6 +38,18 @@ float textWidth(std::string_view text, float px);
 /// The distance from one line's top to the next at a font size of `px` pixels.
 float lineHeight(float px);
 
+/// One word of a text's runs: its letters, its run's font size in pixels, and what comes before it.
+struct TextWord {
+    std::string text;
+    float size;
+    bool lineBreak;  // a "\n" before this word
+    bool space;      // a space (or tab) before this word
+};
+/// The words of `runs` in order: "\n" kept as breaks (two in a row give an empty word, an empty line),
+/// spaces and tabs folded into the next word's `space`, "\r" dropped. The layout and the window's text
+/// renderer break lines from the same words.
+std::vector<TextWord> splitWords(const std::vector<TextRun>& runs);
+
 /// Runs broken into lines: a "\n" at the start of a run's text wherever a line begins.
 struct TextBlock {
     /// The runs with their line breaks.
