@@ -775,16 +775,19 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
             files.push_back(p);
     }
     std::sort(files.begin(), files.end());
-    std::set<std::string> stems;
-    for (auto& f : files) {
-        // Library files (clips, animators, sounds, texts...) are not scenes: a scene has "objects".
+    // A file's JSON, or nothing with its problem reported.
+    auto readJson = [&](const fs::path& f) -> std::optional<json> {
         auto text = readTextFile(f.string());
         std::string err;
         auto j = text ? parseJsonText(*text, &err) : std::nullopt;
-        if (!j) {
-            all.push_back({f.string(), "", text ? err : "cannot open the file"});
-            continue;
-        }
+        if (!j) all.push_back({f.string(), "", text ? err : "cannot open the file"});
+        return j;
+    };
+    std::set<std::string> stems;
+    for (auto& f : files) {
+        // Library files (clips, animators, sounds, texts...) are not scenes: a scene has "objects".
+        auto j = readJson(f);
+        if (!j) continue;
         if (!j->is_object() || !j->contains("objects")) continue;
         stems.insert(f.stem().string());
         auto issues = validate(f.string());
@@ -795,13 +798,8 @@ std::vector<SceneIssue> SceneFiles::validateAll() const {
     for (const auto& name : assets::list((fs::path(dir_) / "prefabs").string()))
         if (fs::path(name).extension() == ".json") prefabs.push_back(fs::path(dir_) / "prefabs" / name);
     for (auto& f : prefabs) {
-        auto text = readTextFile(f.string());
-        std::string err;
-        auto j = text ? parseJsonText(*text, &err) : std::nullopt;
-        if (!j) {
-            all.push_back({f.string(), "", text ? err : "cannot open the file"});
-            continue;
-        }
+        auto j = readJson(f);
+        if (!j) continue;
         json root = {{"objects", json::array({*j})}};
         root["objects"][0].erase("comment");
         Build b(f.string(), registry_, nullptr, &texts(), true, dir_);

@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/components.h"
 #include "game/common/shared_statics.h"
 #include "game/register.h"
 #include "layout_check.h"
@@ -150,6 +153,22 @@ struct LevelWorld : ::testing::Test {
         EXPECT_TRUE(traced(R"("ev":"scene.loaded","name":")" + scene + "\"", from))
             << "the level starts again";
         EXPECT_EQ(world.scene().name(), scene);
+    }
+    /// A volume slider (its scene-file id), the mixer parameter it sets and a value to move it to.
+    struct SliderRow {
+        const char* slider;
+        const char* param;
+        float value;
+    };
+    /// Moves each slider and checks that the "GameMixer" mixer's parameter has its value a frame later.
+    void expectSlidersSetTheMixer(std::initializer_list<SliderRow> rows) {
+        engine::AudioMixer* mixer = engine::AudioMixerRef("GameMixer").get();
+        ASSERT_NE(mixer, nullptr);
+        for (const SliderRow& r : rows) {
+            byId(r.slider)->getComponent<engine::ui::Slider>()->setValue(r.value);
+            world.frames(1);
+            EXPECT_EQ(mixer->getFloat(r.param), r.value) << r.param;
+        }
     }
     void tap(const std::string& button) {
         world.input().tapButton(button);

@@ -134,19 +134,9 @@ TEST_F(Hall, ThePauseMenusVolumeSlidersSetTheMixersVolumes) {
     world.frames(1);
     EXPECT_TRUE(on("pauseUI"));
     EXPECT_EQ(world.engine().time().timeScale(), 0.f);
-    engine::AudioMixer* mixer = engine::AudioMixerRef("GameMixer").get();
-    ASSERT_NE(mixer, nullptr);
-    struct Row {
-        const char* slider;
-        const char* param;
-        float value;
-    };
-    for (Row r : {Row{"masterVolume", "MasterVolume", -6.f}, Row{"musicVolume", "MusicVolume", -30.f},
-                  Row{"effectsVolume", "SoundEffectVolume", -80.f}}) {
-        byId(r.slider)->getComponent<engine::ui::Slider>()->setValue(r.value);
-        world.frames(1);
-        EXPECT_EQ(mixer->getFloat(r.param), r.value) << r.param;
-    }
+    expectSlidersSetTheMixer({{"masterVolume", "MasterVolume", -6.f},
+                              {"musicVolume", "MusicVolume", -30.f},
+                              {"effectsVolume", "SoundEffectVolume", -80.f}});
     world.input().click("resume");
     world.frames(2);
     EXPECT_FALSE(on("pauseUI"));

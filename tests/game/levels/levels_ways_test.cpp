@@ -58,19 +58,9 @@ TEST_F(Ways, TheChapterMenusHallButtonWalksToTheChapters) {
 
 TEST_F(Ways, TheTitlesSettingsSlidersSetTheMixersVolumesAsTheyMove) {
     start("MainTitle_Hospital");
-    engine::AudioMixer* mixer = engine::AudioMixerRef("GameMixer").get();
-    ASSERT_NE(mixer, nullptr);
-    struct Row {
-        const char* slider;
-        const char* param;
-        float value;
-    };
-    for (Row r : {Row{"masterVolume", "MasterVolume", -10.f}, Row{"musicVolume", "MusicVolume", -40.f},
-                  Row{"effectsVolume", "SoundEffectVolume", -2.5f}}) {
-        byId(r.slider)->getComponent<engine::ui::Slider>()->setValue(r.value);
-        world.frames(1);
-        EXPECT_EQ(mixer->getFloat(r.param), r.value) << r.param;
-    }
+    expectSlidersSetTheMixer({{"masterVolume", "MasterVolume", -10.f},
+                              {"musicVolume", "MusicVolume", -40.f},
+                              {"effectsVolume", "SoundEffectVolume", -2.5f}});
     EXPECT_EQ(world.errors(), 0);
 }
 
