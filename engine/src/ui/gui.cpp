@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine::ui {
 namespace {
@@ -42,6 +43,11 @@ int Gui::screenHeight() const {
     return engine_.screenHeight();
 }
 
+float Gui::mm(float millimetres) const {
+    const float dpi = engine_.safeArea().dpi;
+    return millimetres * (dpi > 0 ? dpi : 160.f) / 25.4f;
+}
+
 void Gui::setMatrix(const Mat4& m) {
     sync();
     matrix_ = m;
@@ -71,6 +77,7 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     building_.clear();
     hotBuilding_.clear();
     windowsBuilding_.clear();
+    laidBuilding_ = {};
     repainted_ = false;
     seenPass_ = Engine::GuiPass::None;
     if (!pointerHeld_) drag_.id = -1;
@@ -93,6 +100,7 @@ void Gui::beginCall() {
     stack_.clear();
     origin_ = Vec2(0.f);
     windowId_ = -1;
+    windowControl_ = -1;
 }
 
 void Gui::sync() {
@@ -105,11 +113,13 @@ void Gui::sync() {
     stack_.clear();
     origin_ = Vec2(0.f);
     windowId_ = -1;
+    windowControl_ = -1;
     groupSeq_ = 0;
     if (p == Engine::GuiPass::Repaint) {
         building_.clear();
         hotBuilding_.clear();
         windowsBuilding_.clear();
+        laidBuilding_ = {};
         repainted_ = true;
     }
 }
@@ -119,10 +129,13 @@ std::vector<std::string> Gui::endFrame() {
     if (repainted_) {
         shown_ = std::move(building_);
         hotShown_ = std::move(hotBuilding_);
+        laid_ = std::move(laidBuilding_);
     } else {
         shown_.clear();
         hotShown_.clear();
+        laid_ = {};
     }
+    laidBuilding_ = {};
     building_.clear();
     hotBuilding_.clear();
     traceWindows();
@@ -154,7 +167,37 @@ void Gui::traceWindows() {
     windowsShown_ = std::move(now);
 }
 
+void Gui::measure() {
+    if (frame_ != engine_.time().frameCount) beginFrame({});
+    // The frame's state, put back afterwards: the passes below only lay out.
+    const bool pressed = pointerPressed_, held = pointerHeld_, used = pressUsed_, repainted = repainted_;
+    std::vector<std::string> clicks = std::move(clicks_);
+    std::vector<bool> clickUsed = std::move(clickUsed_);
+    DrawList building = std::move(building_);
+    std::vector<Rect> hot = std::move(hotBuilding_);
+    auto windows = std::move(windowsBuilding_);
+    const Engine::GuiPass seen = seenPass_;
+    pointerPressed_ = pointerHeld_ = false;
+    clicks_.clear();
+    clickUsed_.clear();
+    repainted_ = false;
+    engine_.measureGui();
+    laid_ = repainted_ ? std::move(laidBuilding_) : Laid{};
+    laidBuilding_ = {};
+    pointerPressed_ = pressed;
+    pointerHeld_ = held;
+    pressUsed_ = used;
+    repainted_ = repainted;
+    clicks_ = std::move(clicks);
+    clickUsed_ = std::move(clickUsed);
+    building_ = std::move(building);
+    hotBuilding_ = std::move(hot);
+    windowsBuilding_ = std::move(windows);
+    seenPass_ = seen;
+}
+
 void Gui::reset() {
+    laid_ = {};
     drag_ = Drag{};
     groupRects_.clear();
     stack_.clear();
@@ -208,7 +251,13 @@ void Gui::emitRect(const Rect& r, Color c) {
     building_.push_back(std::move(d));
 }
 
-void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color c) {
+int Gui::laidControl(const Rect& r, bool button) {
+    if (engine_.guiPass() != Engine::GuiPass::Repaint) return -1;
+    laidBuilding_.controls.push_back(Laid::Control{toScreen(r), button});
+    return static_cast<int>(laidBuilding_.controls.size()) - 1;
+}
+
+void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color c, int control) {
     if (engine_.guiPass() != Engine::GuiPass::Repaint || text.empty()) return;
     DrawCommand d;
     d.kind = DrawCommand::Kind::Text;
@@ -216,6 +265,25 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     d.color = tint(c, color_);
     d.align = align;
     d.runs = parseRichText(text, kFontSize, std::abs(matrix_[1][1]));
+    // Where the renderer puts its lines: wrapped to the rectangle and placed in it by the alignment.
+    const TextBlock b = wrapText(d.runs, d.rect.w);
+    if (b.lines > 0) {
+        const int a = static_cast<int>(align), col = a % 3, row = a / 3;
+        const Rect& f = d.rect;
+        Laid::Text t;
+        t.box = Rect{col == 0   ? f.x
+                     : col == 1 ? f.x + (f.w - b.width) * 0.5f
+                                : f.x + f.w - b.width,
+                     row == 0   ? f.y
+                     : row == 1 ? f.y + (f.h - b.height) * 0.5f
+                                : f.y + f.h - b.height,
+                     b.width, b.height};
+        for (const TextRun& run : d.runs) t.px = std::max(t.px, run.size);
+        t.button = control;
+        t.window = windowControl_;
+        t.words = plainText(text);
+        laidBuilding_.texts.push_back(std::move(t));
+    }
     building_.push_back(std::move(d));
 }
 
@@ -225,8 +293,9 @@ bool Gui::button(Rect r, std::string_view label) {
     const bool clicked = takePress(r) || takeClick(label);
     const bool active = pointerHeld_ && r.contains(pointerGui());
     if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(r));
+    const int control = laidControl(r, true);
     emitRect(r, active ? kButtonActive : kButton);
-    emitText(r, label, TextAlign::MiddleCenter, kTextColor);
+    emitText(r, label, TextAlign::MiddleCenter, kTextColor, control);
     if (clicked && engine_.trace().enabled())
         engine_.trace().emit("gui.button", {{"label", plainText(label)}});
     return clicked;
@@ -259,11 +328,11 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
             windowsBuilding_.end())
             windowsBuilding_.emplace_back(id, plainText(title));
     }
+    const int control = laidControl(out, false);
     emitRect(out, kWindow);
-    emitText(Rect{out.x, out.y, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
 
     const Vec2 savedOrigin = origin_;
-    const int savedId = windowId_;
+    const int savedId = windowId_, savedControl = windowControl_;
     const Rect savedRect = windowRect_;
     const std::size_t depth = stack_.size();
     Container c;
@@ -273,13 +342,17 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     stack_.push_back(c);
     origin_ += Vec2(out.x, out.y);
     windowId_ = id;
+    windowControl_ = control;
     windowRect_ = out;
     auto restore = [&] {
         stack_.resize(std::min(stack_.size(), depth));
         origin_ = savedOrigin;
         windowId_ = savedId;
+        windowControl_ = savedControl;
         windowRect_ = savedRect;
     };
+    // The title, on its window (the origin is the window's now).
+    emitText(Rect{0, 0, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
     try {
         if (fn) fn(id);
     } catch (...) {
