@@ -303,6 +303,7 @@ struct Display::Impl final : detail::FrameDrawer {
             backed(c + controls.stickKnob(), r * 0.42f, knob);
         }
         for (const auto& b : controls.buttons()) {
+            if (!b.shown) continue;
             backed(b.centre, b.radius, b.finger >= 0 ? down : ring);
             // A longer label ("Go through") gets a smaller size so it stays inside its button.
             const float len = static_cast<float>(std::max<std::size_t>(b.label.size(), 1));
