@@ -14,6 +14,7 @@
 #include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
+#include "gl_loader.h"
 #include "gl_renderer.h"
 #include "render_system.h"
 #include "touch_controls.h"
@@ -608,6 +609,7 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
     }
     if (!impl->context) return fail("cannot create a GL ES 3.0 or GL 3.3 context: " + lastError);
     sdl().GL_MakeCurrent(impl->window, impl->context);
+    if (std::string why; !detail::loadGl(&why)) return fail(why);
     if (o.vsync && !o.offscreen && sdl().GL_SetSwapInterval(-1) != 0) sdl().GL_SetSwapInterval(1);
     if (!o.vsync || o.offscreen) sdl().GL_SetSwapInterval(0);
     std::string err;

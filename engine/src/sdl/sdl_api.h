@@ -10,19 +10,19 @@
 
 namespace engine {
 
-#define WF_SDL_FUNCTIONS(X)                                                                                \
-    X(GetError)                                                                                            \
-    X(free) X(GetHint) X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(LoadObject) X(LoadFunction)          \
-        X(GetPrefPath) X(RWFromFile) X(RWFromConstMem) X(RWclose) X(RWread) X(RWseek) X(RWsize) X(RWtell)  \
-            X(AudioInit) X(AudioQuit) X(BuildAudioCVT) X(ConvertAudio) X(Delay) X(GetPerformanceCounter)   \
-                X(GetPerformanceFrequency) X(ShowSimpleMessageBox) X(CreateWindow) X(DestroyWindow)        \
-                    X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize) X(GetWindowDisplayIndex)       \
-                        X(SetWindowFullscreen) X(GetCurrentVideoDriver) X(GetDisplayDPI)                   \
-                            X(GetDisplayUsableBounds) X(IntersectRect) X(PollEvent) X(AddEventWatch)       \
-                                X(DelEventWatch) X(SetRelativeMouseMode) X(ShowCursor) X(GL_CreateContext) \
-                                    X(GL_DeleteContext) X(GL_GetDrawableSize) X(GL_MakeCurrent)            \
-                                        X(GL_ResetAttributes) X(GL_SetAttribute) X(GL_SetSwapInterval)     \
-                                            X(GL_SwapWindow) X(ConvertSurfaceFormat) X(FreeSurface)
+// clang-format off
+#define WF_SDL_FUNCTIONS(X)                                                                           \
+    X(GetError) X(free) X(GetHint) X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(LoadObject)         \
+    X(LoadFunction) X(GetPrefPath) X(RWFromFile) X(RWFromConstMem) X(RWclose) X(RWread) X(RWseek)     \
+    X(RWsize) X(RWtell) X(AudioInit) X(AudioQuit) X(BuildAudioCVT) X(ConvertAudio) X(Delay)           \
+    X(GetPerformanceCounter) X(GetPerformanceFrequency) X(ShowSimpleMessageBox) X(CreateWindow)       \
+    X(DestroyWindow) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize) X(GetWindowDisplayIndex) \
+    X(SetWindowFullscreen) X(GetCurrentVideoDriver) X(GetDisplayDPI) X(GetDisplayUsableBounds)        \
+    X(IntersectRect) X(PollEvent) X(AddEventWatch) X(DelEventWatch) X(SetRelativeMouseMode)           \
+    X(ShowCursor) X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetDrawableSize) X(GL_MakeCurrent)     \
+    X(GL_ResetAttributes) X(GL_SetAttribute) X(GL_SetSwapInterval) X(GL_SwapWindow)                   \
+    X(ConvertSurfaceFormat) X(FreeSurface)
+// clang-format on
 
 /// One pointer per SDL function the engine calls, named without the `SDL_` prefix.
 struct SdlApi {
