@@ -135,10 +135,12 @@ TEST_F(Captions, TheBottlesHintNamesItsThrowAndDropByTheControlsInUse) {
     };
     const Row rows[] = {
         {"desktop",
-         "A bottle on the floor. E: pick it up; then the left mouse button throws it, the right mouse button "
+         "A bottle lies by the back wall. E: pick it up; then the left mouse button throws it, the right "
+         "mouse button "
          "sets it down."},
         {"touch",
-         "A bottle on the floor. The action button: pick it up; then the action button throws it, the Drop "
+         "A bottle lies by the back wall. The action button: pick it up; then the action button throws it, "
+         "the Drop "
          "button sets it down."},
     };
     for (const Row& r : rows) {
