@@ -33,6 +33,29 @@ bool inPageRow(const std::string& n) {
     return n == "left" || n == "X" || n == "right";
 }
 
+// Writes what the buttons hold this frame (`want`) into the input layer through `set`: changes only, so
+// the keyboard can hold the same inputs; what was sent and no button holds any more (it left the layout,
+// or an action button lifted) lets go.
+template <class T, class Set>
+void sendChanges(std::vector<std::pair<T, bool>>& sent, const std::vector<std::pair<T, bool>>& want,
+                 Set set) {
+    auto send = [&](const T& target, bool held) {
+        auto it = std::find_if(sent.begin(), sent.end(), [&](const auto& p) { return p.first == target; });
+        if (it == sent.end()) {
+            if (!held) return;
+            sent.emplace_back(target, false);
+            it = sent.end() - 1;
+        }
+        if (it->second != held) set(target, held);
+        it->second = held;
+    };
+    for (const auto& [target, held] : want) send(target, held);
+    for (auto& [target, held] : sent)
+        if (held &&
+            std::none_of(want.begin(), want.end(), [&t = target](const auto& w) { return w.first == t; }))
+            send(target, false);
+}
+
 }  // namespace
 
 std::optional<ActionSlot> TouchControls::Button::actionSlot() const {
@@ -243,39 +266,6 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         in.addTouchpad("Touchpad", Vec2(padDrag_.x, -padDrag_.y) * lookPerPixel(screenHeight));
         padDrag_ = Vec2(0);
     }
-    // Only changes are written, so the keyboard can hold the same buttons.
-    auto sendButton = [&](const std::string& name, bool held) {
-        auto it =
-            std::find_if(sentButtons_.begin(), sentButtons_.end(), [&](auto& p) { return p.first == name; });
-        if (it == sentButtons_.end()) {
-            if (!held) return;
-            sentButtons_.emplace_back(name, false);
-            it = sentButtons_.end() - 1;
-        }
-        if (it->second != held) in.setButton(name, held);
-        it->second = held;
-    };
-    auto sendKey = [&](Key k, bool held) {
-        auto it = std::find_if(sentKeys_.begin(), sentKeys_.end(), [&](auto& p) { return p.first == k; });
-        if (it == sentKeys_.end()) {
-            if (!held) return;
-            sentKeys_.emplace_back(k, false);
-            it = sentKeys_.end() - 1;
-        }
-        if (it->second != held) in.setKey(k, held);
-        it->second = held;
-    };
-    auto sendMouse = [&](int button, bool held) {
-        auto it =
-            std::find_if(sentMouse_.begin(), sentMouse_.end(), [&](auto& p) { return p.first == button; });
-        if (it == sentMouse_.end()) {
-            if (!held) return;
-            sentMouse_.emplace_back(button, false);
-            it = sentMouse_.end() - 1;
-        }
-        if (it->second != held) in.setMouseButton(button, held);
-        it->second = held;
-    };
     // What every button holds this frame; an action button holds what it was bound to.
     std::vector<std::pair<std::string, bool>> wantButtons;
     std::vector<std::pair<Key, bool>> wantKeys;
@@ -311,22 +301,9 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         }
     }
     updateLabels(in);
-    for (const auto& [name, held] : wantButtons) sendButton(name, held);
-    for (const auto& [key, held] : wantKeys) sendKey(key, held);
-    for (const auto& [button, held] : wantMouse) sendMouse(button, held);
-    // What no button holds any more (it left the layout, or the action button lifted) lets go.
-    for (auto& [name, held] : sentButtons_)
-        if (held && std::none_of(wantButtons.begin(), wantButtons.end(),
-                                 [&name = name](const auto& w) { return w.first == name; }))
-            sendButton(name, false);
-    for (auto& [key, held] : sentKeys_)
-        if (held && std::none_of(wantKeys.begin(), wantKeys.end(),
-                                 [&key = key](const auto& w) { return w.first == key; }))
-            sendKey(key, false);
-    for (auto& [button, held] : sentMouse_)
-        if (held && std::none_of(wantMouse.begin(), wantMouse.end(),
-                                 [&button = button](const auto& w) { return w.first == button; }))
-            sendMouse(button, false);
+    sendChanges(sentButtons_, wantButtons, [&](const std::string& n, bool held) { in.setButton(n, held); });
+    sendChanges(sentKeys_, wantKeys, [&](Key k, bool held) { in.setKey(k, held); });
+    sendChanges(sentMouse_, wantMouse, [&](int m, bool held) { in.setMouseButton(m, held); });
 }
 
 }  // namespace engine::render::detail
