@@ -21,15 +21,11 @@ Color tint(Color a, Color b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Rough width of a label in the default font: half an em per character plus padding.
-float textWidth(std::string_view label) {
-    float size = Gui::kFontSize;
-    std::size_t chars = 0;
-    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) {
-        size = std::max(size, r.size);
-        for (unsigned char c : r.text) chars += (c & 0xC0) != 0x80;
-    }
-    return float(chars) * size * 0.5f + 2 * Gui::kPadding;
+// Width of a label in the UI's font (the layout's own measure), plus padding.
+float labelWidth(std::string_view label) {
+    float w = 0;
+    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) w += textWidth(r.text, r.size);
+    return w + 2 * Gui::kPadding;
 }
 
 }  // namespace
@@ -77,6 +73,7 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     building_.clear();
     hotBuilding_.clear();
     windowsBuilding_.clear();
+    windowAreasBuilding_.clear();
     laidBuilding_ = {};
     repainted_ = false;
     seenPass_ = Engine::GuiPass::None;
@@ -119,6 +116,7 @@ void Gui::sync() {
         building_.clear();
         hotBuilding_.clear();
         windowsBuilding_.clear();
+        windowAreasBuilding_.clear();
         laidBuilding_ = {};
         repainted_ = true;
     }
@@ -130,11 +128,14 @@ std::vector<std::string> Gui::endFrame() {
         shown_ = std::move(building_);
         hotShown_ = std::move(hotBuilding_);
         laid_ = std::move(laidBuilding_);
+        windowAreasShown_ = std::move(windowAreasBuilding_);
     } else {
         shown_.clear();
         hotShown_.clear();
         laid_ = {};
+        windowAreasShown_.clear();
     }
+    windowAreasBuilding_.clear();
     laidBuilding_ = {};
     building_.clear();
     hotBuilding_.clear();
@@ -176,6 +177,7 @@ void Gui::measure() {
     DrawList building = std::move(building_);
     std::vector<Rect> hot = std::move(hotBuilding_);
     auto windows = std::move(windowsBuilding_);
+    auto windowAreas = std::move(windowAreasBuilding_);
     const Engine::GuiPass seen = seenPass_;
     pointerPressed_ = pointerHeld_ = false;
     clicks_.clear();
@@ -193,11 +195,13 @@ void Gui::measure() {
     building_ = std::move(building);
     hotBuilding_ = std::move(hot);
     windowsBuilding_ = std::move(windows);
+    windowAreasBuilding_ = std::move(windowAreas);
     seenPass_ = seen;
 }
 
 void Gui::reset() {
     laid_ = {};
+    windowAreasShown_.clear();
     drag_ = Drag{};
     groupRects_.clear();
     stack_.clear();
@@ -228,6 +232,10 @@ bool Gui::covers(Vec2 screenPos) const {
 
 bool Gui::takePress(const Rect& r) {
     if (!pointerPressed_ || pressUsed_ || !r.contains(pointerGui())) return false;
+    // A window is drawn over what is outside it: a press on a window the last frame drew is for its own
+    // controls (the quit window's Cancel over a keypad's key).
+    for (const auto& [id, area] : windowAreasShown_)
+        if (id != windowId_ && area.contains(pointer_)) return false;
     pressUsed_ = true;
     return true;
 }
@@ -324,6 +332,7 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     }
     if (engine_.guiPass() == Engine::GuiPass::Repaint) {
         hotBuilding_.push_back(toScreen(out));
+        windowAreasBuilding_.emplace_back(id, toScreen(out));
         if (std::ranges::find(windowsBuilding_, id, &std::pair<int, std::string>::first) ==
             windowsBuilding_.end())
             windowsBuilding_.emplace_back(id, plainText(title));
@@ -488,12 +497,12 @@ void Gui::space(float pixels) {
 
 bool Gui::layoutButton(std::string_view label, float width) {
     sync();
-    return button(nextLayoutRect(width, textWidth(label), kLineHeight, false), label);
+    return button(nextLayoutRect(width, labelWidth(label), kLineHeight, false), label);
 }
 
 void Gui::layoutLabel(std::string_view text, float width) {
     sync();
-    label(nextLayoutRect(width, textWidth(text), kLineHeight, false), text);
+    label(nextLayoutRect(width, labelWidth(text), kLineHeight, false), text);
 }
 
 }  // namespace engine::ui

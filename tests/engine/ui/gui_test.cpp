@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/scene.h"
@@ -286,6 +287,24 @@ TEST_F(QuitWindow, MeasureLaysItOutForAnotherScreenAndLeavesTheFrameAsItWas) {
     w.input().setMouseButton(0, false);
     w.frames(1);
     ASSERT_EQ(gui->drawList().size(), drawn.size());
+}
+
+TEST_F(QuitWindow, APressOnItIsForItsControlsNotForAButtonItCovers) {
+    // A keypad's key drawn by an earlier behaviour, under the window's Cancel (screen 980..1080, 575..595).
+    int keyPresses = 0;
+    auto& key = add([&](Gui& g) { keyPresses += g.button({950, 560, 200, 200}, "5") ? 1 : 0; });
+    auto& order = w.scene().hookList(3);
+    std::rotate(order.begin(), order.end() - 1, order.end());  // the key's onGUI runs first
+    w.frames(1);
+    press({1000, 585});
+    release();
+    EXPECT_EQ(keyPresses, 0);
+    EXPECT_FALSE(shown) << "Cancel took it";
+    w.frames(1);
+    press({1000, 585});  // the window is gone: the key is on top
+    release();
+    EXPECT_EQ(keyPresses, 1);
+    (void)key;
 }
 
 TEST_F(QuitWindow, ColourTintsTheWindow) {

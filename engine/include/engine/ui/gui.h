@@ -11,7 +11,8 @@
 // Rectangles are GUI pixels (top-left origin, y down) mapped to the screen by the matrix; inside a window
 // they are relative to the window (on a dense screen GUI pixels are 160-dpi pixels: baseMatrix). A button
 // reports a click (a mouse or touch press inside it in this frame, or `click LABEL` from an input script) in
-// one pass only, to the first button that takes it. Matrix and colour start as identity and white for each
+// one pass only, to the first button that takes it; a press on a window the last frame drew goes to that
+// window's controls only (it is drawn over the rest). Matrix and colour start as identity and white for each
 // behaviour's onGUI call. Only the repaint pass draws; its commands are the draw list, complete after the GUI
 // passes (System::afterGui).
 
@@ -176,6 +177,7 @@ private:
     std::vector<bool> clickUsed_;
     DrawList building_, shown_;
     std::vector<Rect> hotBuilding_, hotShown_;  // screen rectangles of buttons and windows
+    std::vector<std::pair<int, Rect>> windowAreasBuilding_, windowAreasShown_;  // windows: id, screen rect
     bool repainted_ = false;
     Laid laidBuilding_, laid_;
     int windowControl_ = -1;  // the window being drawn: its index in laidBuilding_.controls
