@@ -276,16 +276,8 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     // Where the renderer puts its lines: wrapped to the rectangle and placed in it by the alignment.
     const TextBlock b = wrapText(d.runs, d.rect.w);
     if (b.lines > 0) {
-        const int a = static_cast<int>(align), col = a % 3, row = a / 3;
-        const Rect& f = d.rect;
         Laid::Text t;
-        t.box = Rect{col == 0   ? f.x
-                     : col == 1 ? f.x + (f.w - b.width) * 0.5f
-                                : f.x + f.w - b.width,
-                     row == 0   ? f.y
-                     : row == 1 ? f.y + (f.h - b.height) * 0.5f
-                                : f.y + f.h - b.height,
-                     b.width, b.height};
+        t.box = alignIn(d.rect, b.width, b.height, align);
         for (const TextRun& run : d.runs) t.px = std::max(t.px, run.size);
         t.button = control;
         t.window = windowControl_;
