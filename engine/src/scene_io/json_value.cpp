@@ -1,6 +1,7 @@
 // JSON text to engine Values (nlohmann/json stays inside this module).
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -96,6 +97,13 @@ struct ValueTree {
         m.erase(m.begin() + static_cast<std::ptrdiff_t>(kept), m.end());
     }
 };
+
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 // A strict JSON reader (RFC 8259, as nlohmann's parser takes it) that declines on anything it does not
 // accept, and on nesting past kMaxJsonDepth: what it accepts is within the nesting limit.
@@ -212,11 +220,7 @@ private:
         ++p_;
         for (;;) {
             const char* run = p_;
-            while (p_ != end_) {
-                const auto c = static_cast<unsigned char>(*p_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++p_;
-            }
+            while (p_ != end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
             out.append(run, p_);
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
