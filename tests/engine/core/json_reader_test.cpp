@@ -122,7 +122,8 @@ TEST(JsonReader, ReadsWhatNlohmannReadsToTheSameTreeAndDeclinesTheRest) {
         {"unicode escapes", R"(["\u00e9\u20AC\ud83d\ude00\u0000x", "\u0041"])", true},
         {"UTF-8", "[\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF\x7F\"]",
          true},
-        // Declined: what nlohmann refuses (its message is the callers'), and the byte-order mark it takes.
+        // Declined: what nlohmann refuses (its message is the callers'), and the byte-order mark and the text
+        // after a NUL byte that it takes.
         {"nothing", "", false},
         {"only space", " \n", false},
         {"unclosed", "{\"a\": [1, 2}", false},
@@ -156,7 +157,7 @@ TEST(JsonReader, ReadsWhatNlohmannReadsToTheSameTreeAndDeclinesTheRest) {
         {"F5 lead byte", "[\"\xF5\x80\x80\x80\"]", false},
         {"lone continuation byte", "[\"\x80\"]", false},
         {"truncated sequence", "[\"\xE2\x82\"]", false},
-        {"NUL after the value", std::string("{}\0", 3), false},
+        {"NUL after the value (nlohmann's end of text)", std::string("{}\0x", 4), false},
         {"byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", false},
     };
     for (const Case& c : cases) expectAsNlohmann(c.name, c.text, c.quick);
