@@ -13,43 +13,12 @@
 #include "engine/core/registry.h"
 #include "engine/scene_io/scene_loader.h"
 #include "json_value.h"
+#include "support/same_json.h"
 
 namespace {
 using nlohmann::json;
-
-// Equal with the same types throughout (1 and 1.0, 5u and 5, 0.0 and -0.0 differ).
-bool sameJson(const json& a, const json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!sameJson(a[i], b[i])) return false;
-        return true;
-    }
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-            if (ia.key() != ib.key() || !sameJson(*ia, *ib)) return false;
-        return true;
-    }
-    if (a.is_number_float()) {
-        const double x = a.get<double>(), y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    return a == b;
-}
-
-bool sameValue(const engine::Value& a, const engine::Value& b) {
-    if (a.kind != b.kind || a.b != b.b || std::memcmp(&a.n, &b.n, sizeof a.n) != 0 || a.s != b.s ||
-        a.items.size() != b.items.size() || a.members.size() != b.members.size())
-        return false;
-    for (std::size_t i = 0; i < a.items.size(); ++i)
-        if (!sameValue(a.items[i], b.items[i])) return false;
-    for (std::size_t i = 0; i < a.members.size(); ++i)
-        if (a.members[i].first != b.members[i].first || !sameValue(a.members[i].second, b.members[i].second))
-            return false;
-    return true;
-}
+using testing_support::sameJson;
+using testing_support::sameValue;
 
 // nlohmann's own answer: its tree, or the error text the callers report.
 struct Reference {
