@@ -5,6 +5,7 @@
 # part of engine_core (the engine owns the input latch of each frame).
 # wf_check_layers() runs at the end of the configure step and stops it with what to fix.
 
+set(WF_LAYER_engine_sdl -1)     # SDL2, opened on first use
 set(WF_LAYER_engine_assets 0)
 set(WF_LAYER_engine_core 1)
 set(WF_LAYER_engine_scene_io 2)

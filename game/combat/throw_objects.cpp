@@ -16,8 +16,9 @@
 namespace game {
 
 namespace {
-constexpr int kThrowButton = 0;
-constexpr int kDropButton = 1;
+// The throw and the drop, offered to the on-screen action buttons while the prop is carried.
+constexpr InputTrigger kThrow = inputs::MouseLeft.pressed();
+constexpr InputTrigger kDrop = inputs::MouseRight.pressed();
 constexpr std::string_view kHoldParent = "Destination";
 
 /// The first component of type T on `o`, as a handle that throws MissingReference when there is none.
@@ -44,32 +45,44 @@ void ThrowObject::update() {
     const engine::Input& in = input();
     const float distance = glm::distance(transform().position(), player->transform().position());
     hasPlayer = distance <= kPickUpDistance;
-    // Within reach and not yet in hand, the action button is the key E that picks it up.
-    offerAction(*this, hasPlayer && !beingCarried
-                           ? std::optional(ZoneAction{inputs::KeyE.pressed(), "action.take"})
-                           : std::nullopt);
     if (distance <= kPickUpDistance && in.getKeyDown(inputs::KeyE.key)) {
         own<engine::Rigidbody>(gameObject())->setKinematic(true);
         transform().setParent(&playerCam->transform());
         beingCarried = true;
     }
-    if (!beingCarried) return;
-    if (touched) {
-        drop();
-        touched = false;
+    if (beingCarried) {
+        if (touched) {
+            drop();
+            touched = false;
+        }
+        if (kThrow.fired(in)) {
+            drop();
+            own<engine::Rigidbody>(gameObject())
+                ->addForce(playerCam->transform().forward() * throwForce, engine::ForceMode::Force);
+            RandomAudio();
+        } else if (kDrop.fired(in)) {
+            drop();
+        }
     }
-    if (in.getMouseButtonDown(kThrowButton)) {
-        drop();
-        own<engine::Rigidbody>(gameObject())
-            ->addForce(playerCam->transform().forward() * throwForce, engine::ForceMode::Force);
-        RandomAudio();
-    } else if (in.getMouseButtonDown(kDropButton)) {
-        drop();
-    }
+    offerActions();
+}
+
+// Within reach and not in hand, the action button is the key E that picks it up; in hand, it throws
+// and the second action button drops.
+void ThrowObject::offerActions() {
+    std::optional<ZoneAction> main;
+    if (beingCarried)
+        main = ZoneAction{kThrow, "action.throw"};
+    else if (hasPlayer)
+        main = ZoneAction{inputs::KeyE.pressed(), "action.take"};
+    offerAction(*this, main);
+    offerAction(*this, beingCarried ? std::optional(ZoneAction{kDrop, "action.drop"}) : std::nullopt,
+                engine::ActionSlot::Second);
 }
 
 void ThrowObject::onDisable() {
     offerAction(*this, std::nullopt);
+    offerAction(*this, std::nullopt, engine::ActionSlot::Second);
 }
 
 void ThrowObject::drop() {

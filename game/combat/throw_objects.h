@@ -1,7 +1,8 @@
 #pragma once
 // Props the player can carry. `ThrowObject`: within 2.5 units the hardware key E picks it up (it rides
 // on the camera), the left mouse button throws it with a sound, the right one drops it, and touching
-// anything while carried drops it on the next frame. `ThrowObject_new`: while "E" is held inside its
+// anything while carried drops it on the next frame; by touch, the action button takes it and then
+// throws it, and the second action button drops it. `ThrowObject_new`: while "E" is held inside its
 // zone it sits at the hold point `theDest`; it falls as soon as "E" is released. Neither deals damage.
 //
 //   { "type": "ThrowObject", "player": "@player", "playerCam": "@cam", "soundToPlay": ["thud1", "thud2"] }
@@ -53,6 +54,8 @@ public:
 
 private:
     void drop();
+    /// What the on-screen action buttons send now: take, or throw and drop.
+    void offerActions();
     // Fixed seed: headless runs with the same input pick the same sounds.
     std::minstd_rand random_{0x5eed};
 };

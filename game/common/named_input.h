@@ -16,13 +16,15 @@ namespace game {
 
 /// One input of a script and the kind of press it reacts to.
 struct InputTrigger {
-    enum class Source : std::uint8_t { Button, Key, KeyName };
+    enum class Source : std::uint8_t { Button, Key, KeyName, Mouse };
     enum class Mode : std::uint8_t { Pressed, Held };
     Source source = Source::Button;
     Mode mode = Mode::Pressed;
     /// Virtual button name (Source::Button) or key name such as "escape" (Source::KeyName).
     std::string_view name;
     engine::Key key = engine::Key::Unknown;
+    /// Mouse button 0 left, 1 right, 2 middle (Source::Mouse).
+    int mouseButton = -1;
 
     /// Whether the input fired in this frame (as latched by the input layer).
     bool fired(const engine::Input& in) const {
@@ -34,6 +36,8 @@ struct InputTrigger {
                 return held ? in.getKey(key) : in.getKeyDown(key);
             case Source::KeyName:
                 return held ? in.getKey(name) : in.getKeyDown(name);
+            case Source::Mouse:
+                return held ? in.getMouseButton(mouseButton) : in.getMouseButtonDown(mouseButton);
         }
         return false;
     }
@@ -69,6 +73,16 @@ struct NamedKey {
         return {InputTrigger::Source::KeyName, InputTrigger::Mode::Held, name, {}};
     }
 };
+/// A mouse button, read by number.
+struct MouseButton {
+    int button;
+    constexpr InputTrigger pressed() const {
+        return {InputTrigger::Source::Mouse, InputTrigger::Mode::Pressed, {}, {}, button};
+    }
+    constexpr InputTrigger held() const {
+        return {InputTrigger::Source::Mouse, InputTrigger::Mode::Held, {}, {}, button};
+    }
+};
 
 namespace inputs {
 // Virtual buttons the scenes' on-screen controls provide.
@@ -94,6 +108,9 @@ inline constexpr HardKey KeyF{engine::Key::F};
 inline constexpr HardKey KeySpace{engine::Key::Space};
 inline constexpr HardKey KeyEscape{engine::Key::Escape};
 inline constexpr NamedKey escapeByName{"escape"};
+// Mouse buttons.
+inline constexpr MouseButton MouseLeft{0};
+inline constexpr MouseButton MouseRight{1};
 }  // namespace inputs
 
 }  // namespace game

@@ -24,18 +24,28 @@ engine::GameObject* findPlayer(const engine::Component& from) {
     return from.scene().findWithTag(kPlayerTag);
 }
 
-void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a) {
+void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a,
+                 engine::ActionSlot slot) {
     engine::ActionOffers& offers = owner.engine().input().actionOffers();
     if (!a) {
-        offers.withdraw(&owner);
+        offers.withdraw(&owner, slot);
         return;
     }
     engine::ActionBinding b;
-    if (a->input.source == InputTrigger::Source::Button)
-        b.button = std::string(a->input.name);
-    else
-        b.key =
-            a->input.source == InputTrigger::Source::Key ? a->input.key : engine::keyFromName(a->input.name);
+    switch (a->input.source) {
+        case InputTrigger::Source::Button:
+            b.button = std::string(a->input.name);
+            break;
+        case InputTrigger::Source::Key:
+            b.key = a->input.key;
+            break;
+        case InputTrigger::Source::KeyName:
+            b.key = engine::keyFromName(a->input.name);
+            break;
+        case InputTrigger::Source::Mouse:
+            b.mouseButton = a->input.mouseButton;
+            break;
+    }
     b.held = a->input.mode == InputTrigger::Mode::Held;
     if (auto* own = owner.gameObject().getComponent<engine::render::ActionLabel>();
         own && !own->label.empty()) {
@@ -46,7 +56,7 @@ void offerAction(const engine::Component& owner, const std::optional<ZoneAction>
         const std::string* text = files ? files->texts().find(key) : nullptr;
         b.label = text ? *text : key;
     }
-    offers.offer(&owner, std::move(b));
+    offers.offer(&owner, std::move(b), slot);
 }
 
 void Zone::refreshAction() {

@@ -78,8 +78,10 @@ struct ZoneAction {
     std::string_view label;
 };
 
-/// Offers `a` to the action button for `owner` (the label's text looked up), or withdraws with nullopt.
-void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a);
+/// Offers `a` to the action button of `slot` for `owner` (the label's text looked up), or withdraws the
+/// owner's offer there with nullopt.
+void offerAction(const engine::Component& owner, const std::optional<ZoneAction>& a,
+                 engine::ActionSlot slot = engine::ActionSlot::Main);
 
 /// Base of every script that reacts to the player's capsule in its trigger volume.
 class Zone : public engine::Behaviour {

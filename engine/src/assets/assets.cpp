@@ -1,14 +1,20 @@
 #include "engine/assets/assets.h"
 
-#include <SDL.h>
 #include <physfs.h>
+#include "sdl_api.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <sys/stat.h>
+#endif
 
 namespace engine::assets {
 namespace fs = std::filesystem;
@@ -26,17 +32,17 @@ PHYSFS_Io* makeIo(const std::string& path);
 
 PHYSFS_sint64 ioRead(PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) {
     auto* s = static_cast<RwStream*>(io->opaque);
-    return static_cast<PHYSFS_sint64>(SDL_RWread(s->rw, buf, 1, static_cast<size_t>(len)));
+    return static_cast<PHYSFS_sint64>(sdl().RWread(s->rw, buf, 1, static_cast<size_t>(len)));
 }
 int ioSeek(PHYSFS_Io* io, PHYSFS_uint64 offset) {
     auto* s = static_cast<RwStream*>(io->opaque);
-    return SDL_RWseek(s->rw, static_cast<Sint64>(offset), RW_SEEK_SET) >= 0;
+    return sdl().RWseek(s->rw, static_cast<Sint64>(offset), RW_SEEK_SET) >= 0;
 }
 PHYSFS_sint64 ioTell(PHYSFS_Io* io) {
-    return SDL_RWtell(static_cast<RwStream*>(io->opaque)->rw);
+    return sdl().RWtell(static_cast<RwStream*>(io->opaque)->rw);
 }
 PHYSFS_sint64 ioLength(PHYSFS_Io* io) {
-    return SDL_RWsize(static_cast<RwStream*>(io->opaque)->rw);
+    return sdl().RWsize(static_cast<RwStream*>(io->opaque)->rw);
 }
 PHYSFS_Io* ioDuplicate(PHYSFS_Io* io) {
     auto* s = static_cast<RwStream*>(io->opaque);
@@ -49,13 +55,13 @@ PHYSFS_Io* ioDuplicate(PHYSFS_Io* io) {
 }
 void ioDestroy(PHYSFS_Io* io) {
     auto* s = static_cast<RwStream*>(io->opaque);
-    SDL_RWclose(s->rw);
+    sdl().RWclose(s->rw);
     delete s;
     delete io;
 }
 
 PHYSFS_Io* makeIo(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* rw = sdl().RWFromFile(path.c_str(), "rb");
     if (!rw) return nullptr;
     auto* io = new PHYSFS_Io{};
     io->version = 0;
@@ -178,9 +184,14 @@ bool mountPack(const std::string& file, std::string* error) {
         }
         m.init = true;
     }
+    std::string why;
+    if (!loadSdl(&why)) {
+        if (error) *error = "cannot open the pack '" + file + "': " + why;
+        return false;
+    }
     PHYSFS_Io* io = makeIo(file);
     if (!io) {
-        if (error) *error = "cannot open the pack '" + file + "': " + SDL_GetError();
+        if (error) *error = "cannot open the pack '" + file + "': " + sdl().GetError();
         return false;
     }
     const std::string point = "/wfpak" + std::to_string(m.next++);
@@ -208,12 +219,35 @@ bool inPack(const std::string& path) {
 }
 
 std::string writableDir() {
-    char* p = SDL_GetPrefPath("", "wardfive");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL's preference path on Linux, made here so that a headless run needs no SDL for it: the data
+    // folder of the XDG base directories, each missing folder made private to the user.
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return "";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string dir = base + "/wardfive";
+    for (std::size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        const std::string part = dir.substr(0, at);  // the whole path once no '/' is left
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return "";
+        if (at == std::string::npos) break;
+    }
+    return dir;
+#else
+    std::string why;
+    if (!loadSdl(&why)) return "";
+    char* p = sdl().GetPrefPath("", "wardfive");
     if (!p) return "";
     std::string s = p;
-    SDL_free(p);
+    sdl().free(p);
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
+#endif
 }
 
 }  // namespace engine::assets

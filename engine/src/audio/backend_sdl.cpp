@@ -1,6 +1,6 @@
 // SDL_mixer output: each voice is a mixer channel playing a chunk converted once per clip.
-#include <SDL.h>
 #include <SDL_mixer.h>
+#include "sdl_api.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,18 +48,19 @@ const MixerApi* mixerApi(std::string* error) {
         WF_MIXER_FUNCTIONS(WF_MIXER_LINK)
 #undef WF_MIXER_LINK
 #else
+        if (!loadSdl(&why)) return nullptr;
         void* lib = nullptr;
         for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = SDL_LoadObject(name))) break;
+            if ((lib = sdl().LoadObject(name))) break;
         if (!lib) {
-            why = std::string("SDL_mixer cannot be loaded: ") + SDL_GetError();
+            why = std::string("SDL_mixer cannot be loaded: ") + sdl().GetError();
             return nullptr;
         }
-#define WF_MIXER_LOAD(member, fn)                                                \
-    m.member = reinterpret_cast<decltype(m.member)>(SDL_LoadFunction(lib, #fn)); \
-    if (!m.member) {                                                             \
-        why = "SDL_mixer has no " #fn;                                           \
-        return nullptr;                                                          \
+#define WF_MIXER_LOAD(member, fn)                                                  \
+    m.member = reinterpret_cast<decltype(m.member)>(sdl().LoadFunction(lib, #fn)); \
+    if (!m.member) {                                                               \
+        why = "SDL_mixer has no " #fn;                                             \
+        return nullptr;                                                            \
     }
         WF_MIXER_FUNCTIONS(WF_MIXER_LOAD)
 #undef WF_MIXER_LOAD
@@ -84,7 +85,7 @@ public:
             if (c) mix_.freeChunk(c);
         for (auto& [clip, conv] : chunks_) mix_.freeChunk(conv.chunk);
         mix_.closeAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
     }
     const char* name() const override { return "sdl"; }
 
@@ -146,9 +147,10 @@ private:
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end()) return &it->second;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, Uint8(clip->channels), clip->sampleRate, format_,
-                              Uint8(channels_), freq_) < 0) {
-            log::error(std::string("Audio clip '") + clip->name + "' cannot be converted: " + SDL_GetError());
+        if (sdl().BuildAudioCVT(&cvt, AUDIO_F32SYS, Uint8(clip->channels), clip->sampleRate, format_,
+                                Uint8(channels_), freq_) < 0) {
+            log::error(std::string("Audio clip '") + clip->name +
+                       "' cannot be converted: " + sdl().GetError());
             return nullptr;
         }
         Converted c;
@@ -158,7 +160,7 @@ private:
         std::memcpy(c.bytes.data(), clip->samples.data(), std::size_t(len));
         cvt.buf = c.bytes.data();
         cvt.len = len;
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
+        if (cvt.needed && sdl().ConvertAudio(&cvt) < 0) return nullptr;
         const Uint32 outLen = cvt.needed ? Uint32(cvt.len_cvt) : Uint32(len);
         c.chunk = mix_.quickLoadRaw(c.bytes.data(), outLen);
         if (!c.chunk) return nullptr;
@@ -186,17 +188,17 @@ std::unique_ptr<Backend> openSdlBackend() {
         log::warn("No audio: " + why);
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        log::warn(std::string("No audio: ") + SDL_GetError());
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        log::warn(std::string("No audio: ") + sdl().GetError());
         return nullptr;
     }
     if (!openMixer(*mix)) {
         // No sound card: SDL's dummy driver keeps the mixer (and its timing) working without output.
-        log::warn(std::string("No audio device (") + Mix_GetError() + "); using the dummy driver");
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") < 0 || !openMixer(*mix)) {
-            log::warn(std::string("No audio: ") + Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        log::warn(std::string("No audio device (") + sdl().GetError() + "); using the dummy driver");
+        sdl().AudioQuit();
+        if (sdl().AudioInit("dummy") < 0 || !openMixer(*mix)) {
+            log::warn(std::string("No audio: ") + sdl().GetError());
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
     }

@@ -94,26 +94,38 @@ void Input::latch() {
 }
 
 std::string ActionBinding::controlName() const {
+    if (mouseButton >= 0) return "mouse:" + std::to_string(mouseButton);
     if (key == Key::Unknown) return button;
     std::string n(keyName(key));  // "space" -> "key:Space", as the touch controls name keys
     n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
     return "key:" + n;
 }
 
-void ActionOffers::offer(const void* owner, ActionBinding b) {
-    auto it = std::find_if(offers_.begin(), offers_.end(), [&](auto& o) { return o.first == owner; });
+void ActionOffers::offer(const void* owner, ActionBinding b, ActionSlot slot) {
+    auto it = std::find_if(offers_.begin(), offers_.end(),
+                           [&](const Offer& o) { return o.owner == owner && o.slot == slot; });
     if (it != offers_.end()) {
-        if (it->second.sameInput(b)) {
-            it->second = std::move(b);
+        if (it->binding.sameInput(b)) {
+            it->binding = std::move(b);
             return;
         }
         offers_.erase(it);
     }
-    offers_.emplace_back(owner, std::move(b));
+    offers_.push_back(Offer{owner, slot, std::move(b)});
 }
 
 void ActionOffers::withdraw(const void* owner) {
-    std::erase_if(offers_, [&](auto& o) { return o.first == owner; });
+    std::erase_if(offers_, [&](const Offer& o) { return o.owner == owner; });
+}
+
+void ActionOffers::withdraw(const void* owner, ActionSlot slot) {
+    std::erase_if(offers_, [&](const Offer& o) { return o.owner == owner && o.slot == slot; });
+}
+
+const ActionBinding* ActionOffers::current(ActionSlot slot) const {
+    for (auto it = offers_.rbegin(); it != offers_.rend(); ++it)
+        if (it->slot == slot) return &it->binding;
+    return nullptr;
 }
 
 void Input::clear() {

@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include "sdl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ int play(Runtime& rt, const PlayOptions& o) {
         const std::string msg = "Cannot play without a font for the texts: " + display->textError();
         log::error(msg);
         std::cerr << "wardfive play: " << msg << std::endl;
-        if (!d.offscreen) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ward Five", msg.c_str(), nullptr);
+        if (!d.offscreen) sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ward Five", msg.c_str(), nullptr);
         return 3;
     }
     std::optional<InputScript> script;
@@ -110,12 +110,12 @@ int play(Runtime& rt, const PlayOptions& o) {
     const long shotFrame = std::max(1L, static_cast<long>(std::ceil(o.screenshotAt / kFixedDt - 1e-6)));
     long frames = 0;
     int code = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = sdl().GetPerformanceCounter();
+    const double freq = static_cast<double>(sdl().GetPerformanceFrequency());
     StatsMeter meter;
     meter.since = static_cast<double>(last) / freq;
     while (display->pollEvents()) {
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 now = sdl().GetPerformanceCounter();
         const double real = static_cast<double>(now - last) / freq;
         last = now;
         // A pending screenshot runs fixed frames, so the picture is the same on every run and machine.
@@ -144,8 +144,8 @@ int play(Runtime& rt, const PlayOptions& o) {
         if (!d.offscreen || !shot) {
             // Vsync paces the loop where the display offers it; otherwise wait out the target frame time.
             const double target = 1.0 / std::max(e.time().targetFrameRate, 1);
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < target * 0.9) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+            const double spent = static_cast<double>(sdl().GetPerformanceCounter() - now) / freq;
+            if (spent < target * 0.9) sdl().Delay(static_cast<Uint32>((target - spent) * 1000.0));
         }
     }
     display.reset();

@@ -1,8 +1,8 @@
 #include "engine/render/display.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "sdl_api.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
+#include "gl_loader.h"
 #include "gl_renderer.h"
 #include "render_system.h"
 #include "touch_controls.h"
@@ -219,7 +220,7 @@ struct Display::Impl final : detail::FrameDrawer {
     bool held[SDL_NUM_SCANCODES] = {};
 
     ~Impl() override {
-        SDL_DelEventWatch(&Impl::watchAppEvents, this);
+        sdl().DelEventWatch(&Impl::watchAppEvents, this);
         if (eng)
             if (auto* sys = eng->service<detail::RenderSystem>(); sys && sys->drawer() == this) {
                 sys->setDrawer(nullptr);
@@ -228,10 +229,10 @@ struct Display::Impl final : detail::FrameDrawer {
         if (context) {
             renderer.reset();  // GL objects go while the context is current
             gpu.release();
-            SDL_GL_DeleteContext(context);
+            sdl().GL_DeleteContext(context);
         }
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (window) sdl().DestroyWindow(window);
+        sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     Engine& engine() { return *eng; }
@@ -303,6 +304,7 @@ struct Display::Impl final : detail::FrameDrawer {
             backed(c + controls.stickKnob(), r * 0.42f, knob);
         }
         for (const auto& b : controls.buttons()) {
+            if (!b.shown) continue;
             backed(b.centre, b.radius, b.finger >= 0 ? down : ring);
             // A longer label ("Go through") gets a smaller size so it stays inside its button.
             const float len = static_cast<float>(std::max<std::size_t>(b.label.size(), 1));
@@ -319,8 +321,8 @@ struct Display::Impl final : detail::FrameDrawer {
 
     void updateSize() {
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
-        if (dw <= 0 || dh <= 0) SDL_GetWindowSize(window, &dw, &dh);
+        sdl().GL_GetDrawableSize(window, &dw, &dh);
+        if (dw <= 0 || dh <= 0) sdl().GetWindowSize(window, &dw, &dh);
         w = std::max(dw, 1);
         h = std::max(dh, 1);
         engine().setScreenSize(w, h);
@@ -332,18 +334,18 @@ struct Display::Impl final : detail::FrameDrawer {
     // keep the drawing clear of them (docs/android.md).
     void updateSafeArea() {
         ScreenSafeArea a{0, 0, w, h, 160};
-        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        const int display = std::max(sdl().GetWindowDisplayIndex(window), 0);
         float ddpi = 0;
-        if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) a.dpi = ddpi;
+        if (sdl().GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) a.dpi = ddpi;
         SDL_Rect usable, win;
-        SDL_GetWindowPosition(window, &win.x, &win.y);
-        SDL_GetWindowSize(window, &win.w, &win.h);
+        sdl().GetWindowPosition(window, &win.x, &win.y);
+        sdl().GetWindowSize(window, &win.w, &win.h);
         SDL_Rect in;
         // The offscreen driver's display is no screen: only bounds a test gives it by the hint count.
-        const char* hint = SDL_GetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS);
+        const char* hint = sdl().GetHint(SDL_HINT_DISPLAY_USABLE_BOUNDS);
         const bool bounded = !offscreen || (hint && *hint);
-        if (bounded && SDL_GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
-            SDL_IntersectRect(&usable, &win, &in)) {
+        if (bounded && sdl().GetDisplayUsableBounds(display, &usable) == 0 && win.w > 0 && win.h > 0 &&
+            sdl().IntersectRect(&usable, &win, &in)) {
             const float sx = float(w) / float(win.w), sy = float(h) / float(win.h);
             a.x = int(std::lround(float(in.x - win.x) * sx));
             a.y = int(std::lround(float(in.y - win.y) * sy));
@@ -390,14 +392,14 @@ struct Display::Impl final : detail::FrameDrawer {
     // Window coordinates to drawable pixels (they differ on high-density screens).
     Vec2 toPixels(int x, int y) const {
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
+        sdl().GetWindowSize(window, &ww, &wh);
         return Vec2(float(x) * float(w) / float(std::max(ww, 1)),
                     float(y) * float(h) / float(std::max(wh, 1)));
     }
 
     void setMouseLook(bool on) {
         mouseLook = on;
-        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        sdl().SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
 
     void key(const SDL_KeyboardEvent& k, bool down) {
@@ -410,8 +412,8 @@ struct Display::Impl final : detail::FrameDrawer {
         if (const char* b = virtualButtonOf(s)) in.setButton(b, down);
         if (down && s == SDL_SCANCODE_TAB) setMouseLook(!mouseLook);
         if (down && s == SDL_SCANCODE_F11 && !offscreen) {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            const bool full = sdl().GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+            sdl().SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
 
@@ -544,18 +546,20 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
         if (error) *error = msg;
         return nullptr;
     };
-    if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    std::string why;
+    if (!loadSdl(&why)) return fail(why);
+    if (o.offscreen) sdl().SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Touches are handled as touches and the mouse as the mouse: no synthetic events either way.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The game is played in landscape only, and the back key is the game's (the pause menu), not the
     // activity's (which would end it).
-    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    sdl().SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    sdl().SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // Video and events only: the audio module opens its own subsystem, so either may come first.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start SDL video: ") + sdl().GetError());
     auto impl = std::make_unique<Impl>();
     impl->eng = &e;
     impl->offscreen = o.offscreen;
@@ -576,38 +580,39 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
         attempts = {{true, 3, 0}};
     std::string lastError;
     for (const Attempt& a : attempts) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            a.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        sdl().GL_ResetAttributes();
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                              a.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
         if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(o.width, 1), std::max(o.height, 1), flags);
+        impl->window = sdl().CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(o.width, 1), std::max(o.height, 1), flags);
         if (!impl->window) {
-            lastError = SDL_GetError();
+            lastError = sdl().GetError();
             continue;
         }
-        impl->context = SDL_GL_CreateContext(impl->window);
+        impl->context = sdl().GL_CreateContext(impl->window);
         if (impl->context) {
             impl->gles = a.es;
             break;
         }
-        lastError = SDL_GetError();
-        SDL_DestroyWindow(impl->window);
+        lastError = sdl().GetError();
+        sdl().DestroyWindow(impl->window);
         impl->window = nullptr;
     }
     if (!impl->context) return fail("cannot create a GL ES 3.0 or GL 3.3 context: " + lastError);
-    SDL_GL_MakeCurrent(impl->window, impl->context);
-    if (o.vsync && !o.offscreen && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    if (!o.vsync || o.offscreen) SDL_GL_SetSwapInterval(0);
+    sdl().GL_MakeCurrent(impl->window, impl->context);
+    if (std::string why; !detail::loadGl(&why)) return fail(why);
+    if (o.vsync && !o.offscreen && sdl().GL_SetSwapInterval(-1) != 0) sdl().GL_SetSwapInterval(1);
+    if (!o.vsync || o.offscreen) sdl().GL_SetSwapInterval(0);
     std::string err;
     if (!impl->renderer->init(impl->gles, &err)) return fail(err);
     impl->gpu.init(impl->gles);
@@ -623,26 +628,26 @@ std::unique_ptr<Display> Display::open(Engine& e, const DisplayOptions& o, std::
         impl->updateSafeArea();
     }
     log::info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + sdl().GetCurrentVideoDriver() +
               ")");
     if (renderSystem) {
         renderSystem->setDrawer(impl.get());
         renderSystem->useControls(&impl->controls);  // scripted touches land on the window's controls
     }
-    SDL_AddEventWatch(&Impl::watchAppEvents, impl.get());
+    sdl().AddEventWatch(&Impl::watchAppEvents, impl.get());
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 
 bool Display::pollEvents() {
     Impl& m = *impl_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m.handle(e);
+    while (sdl().PollEvent(&e)) m.handle(e);
     Engine& eng = m.engine();
     // The game locks the cursor for first-person play (the mouse then looks around) and frees it for a
     // menu (the mouse then points again).
     if (eng.cursorLocked != m.lastLocked && !m.offscreen) m.setMouseLook(eng.cursorLocked);
     m.lastLocked = eng.cursorLocked;
-    SDL_ShowCursor(eng.cursorVisible && !m.mouseLook ? SDL_ENABLE : SDL_DISABLE);
+    sdl().ShowCursor(eng.cursorVisible && !m.mouseLook ? SDL_ENABLE : SDL_DISABLE);
     if (Scene* s = eng.activeScene()) m.controls.layout(shownControls(*s), m.w, m.h);
     m.controls.apply(eng.input(), m.keyAxes(), m.h);
     m.publishTouches();
@@ -650,7 +655,7 @@ bool Display::pollEvents() {
 }
 
 void Display::present() {
-    SDL_GL_SwapWindow(impl_->window);
+    sdl().GL_SwapWindow(impl_->window);
 }
 
 void Display::finish() {

@@ -58,16 +58,17 @@ std::optional<Vec2> RenderSystem::controlCentre(std::string_view name) {
     relayout();
     if (name == "stick")
         return controls_->hasStick() ? std::optional(controls_->stickCentre()) : std::nullopt;
+    controls_->updateLabels(engine_.input());  // the second action button shows while offered
     for (const auto& b : controls_->buttons())
-        if (b.name == name) return b.centre;
+        if (b.name == name) return b.shown ? std::optional(b.centre) : std::nullopt;
     return std::nullopt;
 }
 
 std::string RenderSystem::controlLabel(std::string_view name) {
     relayout();
-    controls_->updateLabels(engine_.input());  // the action button's follows the offers
+    controls_->updateLabels(engine_.input());  // the action buttons' follow the offers
     for (const auto& b : controls_->buttons())
-        if (b.name == name) return b.label;
+        if (b.name == name) return b.shown ? b.label : "";
     return "";
 }
 

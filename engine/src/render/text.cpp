@@ -1,8 +1,8 @@
 #include "text.h"
 
-#include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
+#include "sdl_api.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,18 +47,19 @@ const TtfApi* ttfApi(std::string* error) {
         WF_TTF_FUNCTIONS(WF_TTF_LINK)
 #undef WF_TTF_LINK
 #else
+        if (!loadSdl(&why)) return nullptr;
         void* lib = nullptr;
         for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"})
-            if ((lib = SDL_LoadObject(name))) break;
+            if ((lib = sdl().LoadObject(name))) break;
         if (!lib) {
-            why = std::string("SDL_ttf cannot be loaded: ") + SDL_GetError();
+            why = std::string("SDL_ttf cannot be loaded: ") + sdl().GetError();
             return nullptr;
         }
-#define WF_TTF_LOAD(member, fn)                                                  \
-    t.member = reinterpret_cast<decltype(t.member)>(SDL_LoadFunction(lib, #fn)); \
-    if (!t.member) {                                                             \
-        why = "SDL_ttf has no " #fn;                                             \
-        return nullptr;                                                          \
+#define WF_TTF_LOAD(member, fn)                                                    \
+    t.member = reinterpret_cast<decltype(t.member)>(sdl().LoadFunction(lib, #fn)); \
+    if (!t.member) {                                                               \
+        why = "SDL_ttf has no " #fn;                                               \
+        return nullptr;                                                            \
     }
         WF_TTF_FUNCTIONS(WF_TTF_LOAD)
 #undef WF_TTF_LOAD
@@ -185,7 +186,7 @@ bool TextRenderer::init(std::string* error) {
             return false;
         }
         if (ttf().init() != 0) {
-            if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+            if (error) *error = std::string("SDL_ttf: ") + sdl().GetError();
             return false;
         }
         ttfOpen_ = true;
@@ -206,7 +207,7 @@ bool TextRenderer::init(std::string* error) {
         if (data) {
             // A font SDL_ttf cannot open draws nothing: try it once here rather than at every text.
             TTF_Font* f =
-                ttf().openFontRW(SDL_RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, 16);
+                ttf().openFontRW(sdl().RWFromConstMem(data->data(), static_cast<int>(data->size())), 1, 16);
             if (f) {
                 ttf().closeFont(f);
                 if (path != wanted)
@@ -217,7 +218,7 @@ bool TextRenderer::init(std::string* error) {
                 ready_ = true;
                 return true;
             }
-            problem = "'" + path + "' is no font SDL_ttf can open: " + TTF_GetError();
+            problem = "'" + path + "' is no font SDL_ttf can open: " + sdl().GetError();
         }
         if (wantedProblem.empty()) wantedProblem = problem;
         tried += (tried.empty() ? "" : "; ") + problem;
@@ -235,8 +236,9 @@ TextRenderer::Font* TextRenderer::font(int px) {
     if (it != fonts_.end()) return it->second.get();
     auto f = std::make_unique<Font>();
     // The bytes stay with the renderer; SDL_ttf reads the font from them.
-    f->f = ttf().openFontRW(SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size())), 1, px);
-    if (!f->f) log::errorOnce("render.font", "Cannot open the font '" + path_ + "': " + TTF_GetError());
+    f->f =
+        ttf().openFontRW(sdl().RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size())), 1, px);
+    if (!f->f) log::errorOnce("render.font", "Cannot open the font '" + path_ + "': " + sdl().GetError());
     Font* raw = f.get();
     fonts_[px] = std::move(f);
     return raw;
@@ -253,8 +255,8 @@ TextRenderer::Piece* TextRenderer::piece(const std::string& text, int px) {
     SDL_Surface* s = ttf().renderUtf8Blended(f->f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     // SDL_ttf gives ARGB8888; GL wants the bytes in R, G, B, A order.
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
+    SDL_Surface* c = sdl().ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    sdl().FreeSurface(s);
     if (!c) return nullptr;
     Piece p;
     p.w = c->w;
@@ -270,7 +272,7 @@ TextRenderer::Piece* TextRenderer::piece(const std::string& text, int px) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    SDL_FreeSurface(c);
+    sdl().FreeSurface(c);
     return &(pieces_[key] = p);
 }
 

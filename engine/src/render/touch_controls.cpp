@@ -20,7 +20,7 @@ std::string labelOf(const std::string& name) {
         {"PlayPause", "II"}, {"left", "<"},         {"right", ">"},
         {"X", "X"},          {"key:E", "Use"},      {"key:Space", "Go on"},
         {"key:F", "Close"},  {"key:Escape", "Esc"}, {"watch", "Watch"},
-        {"exit", "Skip"},    {"action", "Use"}};
+        {"exit", "Skip"},    {"action", "Use"},     {"action2", "Use"}};
     for (auto& [n, l] : labels)
         if (name == n) return l;
     return name;
@@ -33,7 +33,36 @@ bool inPageRow(const std::string& n) {
     return n == "left" || n == "X" || n == "right";
 }
 
+// Writes what the buttons hold this frame (`want`) into the input layer through `set`: changes only, so
+// the keyboard can hold the same inputs; what was sent and no button holds any more (it left the layout,
+// or an action button lifted) lets go.
+template <class T, class Set>
+void sendChanges(std::vector<std::pair<T, bool>>& sent, const std::vector<std::pair<T, bool>>& want,
+                 Set set) {
+    auto send = [&](const T& target, bool held) {
+        auto it = std::find_if(sent.begin(), sent.end(), [&](const auto& p) { return p.first == target; });
+        if (it == sent.end()) {
+            if (!held) return;
+            sent.emplace_back(target, false);
+            it = sent.end() - 1;
+        }
+        if (it->second != held) set(target, held);
+        it->second = held;
+    };
+    for (const auto& [target, held] : want) send(target, held);
+    for (auto& [target, held] : sent)
+        if (held &&
+            std::none_of(want.begin(), want.end(), [&t = target](const auto& w) { return w.first == t; }))
+            send(target, false);
+}
+
 }  // namespace
+
+std::optional<ActionSlot> TouchControls::Button::actionSlot() const {
+    if (name == kActionControl) return ActionSlot::Main;
+    if (name == kSecondActionControl) return ActionSlot::Second;
+    return std::nullopt;
+}
 
 Under underPoint(Engine& e, Vec2 p) {
     if (auto* gui = e.service<ui::Gui>(); gui && gui->covers(p)) return Under::Gui;
@@ -87,16 +116,21 @@ void TouchControls::layout(const std::vector<std::string>& names, const ui::Scre
     // The action cluster grows from the bottom-right corner, leftwards and upwards.
     static const Vec2 slots[] = {{0, 0},  {0, -1},  {-1, 0},  {-1, -1}, {0, -2},
                                  {-2, 0}, {-1, -2}, {-2, -1}, {-2, -2}};
-    // The action button takes the corner, under the thumb; the others follow it.
-    const bool hasAction =
-        std::find(names.begin(), names.end(), TouchControls::kActionControl) != names.end();
-    int action = hasAction ? 1 : 0, topCount = 0, page = 0;
+    // The action button takes the corner, under the thumb, the second one the slot above it; the others
+    // follow them.
+    const auto listed = [&](const char* n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    const bool hasAction = listed(TouchControls::kActionControl);
+    const bool hasSecond = listed(TouchControls::kSecondActionControl);
+    int action = (hasAction ? 1 : 0) + (hasSecond ? 1 : 0), topCount = 0, page = 0;
     const int pageCount = static_cast<int>(std::count_if(names.begin(), names.end(), inPageRow));
     for (const std::string& n : names) {
         if (n == "stick" || n == "touchpad" || n.empty()) continue;
         Button b;
         b.name = n;
         b.label = labelOf(n);
+        b.shown = n != TouchControls::kSecondActionControl;
         if (n.rfind("key:", 0) == 0) {
             std::string k = n.substr(4);
             std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -119,7 +153,9 @@ void TouchControls::layout(const std::vector<std::string>& names, const ui::Scre
             b.centre = Vec2(x0 + static_cast<float>(page++) * across, top + m + b.radius);
         } else {
             b.radius = r;
-            const int s = n == TouchControls::kActionControl ? 0 : action++;
+            const int s = n == TouchControls::kActionControl         ? 0
+                          : n == TouchControls::kSecondActionControl ? (hasAction ? 1 : 0)
+                                                                     : action++;
             const Vec2 slot = s < 9 ? slots[s] : Vec2(-static_cast<float>(s - 9), -3.f);
             b.centre = Vec2(right - m - r * 1.2f, bottom - m - r * 1.2f) + slot * step;
         }
@@ -128,6 +164,7 @@ void TouchControls::layout(const std::vector<std::string>& names, const ui::Scre
                 b.finger = o.finger;
                 b.bound = o.bound;
                 b.label = o.label;
+                b.shown = o.shown;
             }
         buttons_.push_back(std::move(b));
     }
@@ -142,7 +179,7 @@ void TouchControls::layout(const std::vector<std::string>& names, const ui::Scre
 
 bool TouchControls::pointerDown(int finger, Vec2 p, Under under) {
     for (Button& b : buttons_)
-        if (b.finger < 0 && glm::length(p - b.centre) <= b.radius * 1.15f) {
+        if (b.shown && b.finger < 0 && glm::length(p - b.centre) <= b.radius * 1.15f) {
             b.finger = finger;
             return true;
         }
@@ -199,16 +236,20 @@ void TouchControls::releaseAll(Input& in) {
         if (held) in.setButton(name, false);
     for (auto& [key, held] : sentKeys_)
         if (held) in.setKey(key, false);
+    for (auto& [button, held] : sentMouse_)
+        if (held) in.setMouseButton(button, false);
     sentButtons_.clear();
     sentKeys_.clear();
+    sentMouse_.clear();
 }
 
 void TouchControls::updateLabels(const Input& in) {
-    const ActionBinding* offer = in.actionOffers().current();
     for (Button& b : buttons_)
-        if (b.isAction()) {
+        if (const std::optional<ActionSlot> slot = b.actionSlot()) {
+            const ActionBinding* offer = in.actionOffers().current(*slot);
             const ActionBinding* shown = b.bound ? &*b.bound : offer;
             b.label = shown && !shown->label.empty() ? shown->label : labelOf(b.name);
+            if (*slot == ActionSlot::Second) b.shown = shown != nullptr;
         }
 }
 
@@ -225,31 +266,10 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         in.addTouchpad("Touchpad", Vec2(padDrag_.x, -padDrag_.y) * lookPerPixel(screenHeight));
         padDrag_ = Vec2(0);
     }
-    // Only changes are written, so the keyboard can hold the same buttons.
-    auto sendButton = [&](const std::string& name, bool held) {
-        auto it =
-            std::find_if(sentButtons_.begin(), sentButtons_.end(), [&](auto& p) { return p.first == name; });
-        if (it == sentButtons_.end()) {
-            if (!held) return;
-            sentButtons_.emplace_back(name, false);
-            it = sentButtons_.end() - 1;
-        }
-        if (it->second != held) in.setButton(name, held);
-        it->second = held;
-    };
-    auto sendKey = [&](Key k, bool held) {
-        auto it = std::find_if(sentKeys_.begin(), sentKeys_.end(), [&](auto& p) { return p.first == k; });
-        if (it == sentKeys_.end()) {
-            if (!held) return;
-            sentKeys_.emplace_back(k, false);
-            it = sentKeys_.end() - 1;
-        }
-        if (it->second != held) in.setKey(k, held);
-        it->second = held;
-    };
-    // What every button holds this frame; the action button holds what it was bound to.
+    // What every button holds this frame; an action button holds what it was bound to.
     std::vector<std::pair<std::string, bool>> wantButtons;
     std::vector<std::pair<Key, bool>> wantKeys;
+    std::vector<std::pair<int, bool>> wantMouse;
     auto want = [](auto& list, const auto& target, bool held) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.first == target; });
         if (it == list.end())
@@ -257,14 +277,20 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         else
             it->second = it->second || held;
     };
-    const ActionBinding* offer = in.actionOffers().current();
     for (Button& b : buttons_) {
-        if (b.isAction()) {
-            if (b.finger >= 0 && !b.bound)
-                b.bound = offer ? *offer : ActionBinding{"E", Key::Unknown, false, ""};
+        if (const std::optional<ActionSlot> slot = b.actionSlot()) {
+            const ActionBinding* offer = in.actionOffers().current(*slot);
+            if (b.finger >= 0 && !b.bound) {
+                if (offer)
+                    b.bound = *offer;
+                else if (*slot == ActionSlot::Main)
+                    b.bound = ActionBinding{"E", Key::Unknown, false, ""};
+            }
             if (b.finger < 0) b.bound.reset();
             if (!b.bound) continue;
-            if (b.bound->key != Key::Unknown)
+            if (b.bound->mouseButton >= 0)
+                want(wantMouse, b.bound->mouseButton, true);
+            else if (b.bound->key != Key::Unknown)
                 want(wantKeys, b.bound->key, true);
             else
                 want(wantButtons, b.bound->button, true);
@@ -275,17 +301,9 @@ void TouchControls::apply(Input& in, Vec2 keyAxes, int screenHeight) {
         }
     }
     updateLabels(in);
-    for (const auto& [name, held] : wantButtons) sendButton(name, held);
-    for (const auto& [key, held] : wantKeys) sendKey(key, held);
-    // What no button holds any more (it left the layout, or the action button lifted) lets go.
-    for (auto& [name, held] : sentButtons_)
-        if (held && std::none_of(wantButtons.begin(), wantButtons.end(),
-                                 [&name = name](const auto& w) { return w.first == name; }))
-            sendButton(name, false);
-    for (auto& [key, held] : sentKeys_)
-        if (held && std::none_of(wantKeys.begin(), wantKeys.end(),
-                                 [&key = key](const auto& w) { return w.first == key; }))
-            sendKey(key, false);
+    sendChanges(sentButtons_, wantButtons, [&](const std::string& n, bool held) { in.setButton(n, held); });
+    sendChanges(sentKeys_, wantKeys, [&](Key k, bool held) { in.setKey(k, held); });
+    sendChanges(sentMouse_, wantMouse, [&](int m, bool held) { in.setMouseButton(m, held); });
 }
 
 }  // namespace engine::render::detail

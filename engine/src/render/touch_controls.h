@@ -1,8 +1,10 @@
 #pragma once
 // The on-screen touch controls of a scene: a movement stick (the axes "Horizontal" and "Vertical"), the
 // look pad "Touchpad" (drag on the free part of the screen), the one action button "action" (it sends
-// what the zone the player stands in reads, see engine/input/action_offers.h, and shows what it does)
-// and large round buttons for the scene's other virtual buttons ("Jump", "Menu"...) and hardware keys
+// what the zone the player stands in reads, see engine/input/action_offers.h, and shows what it does),
+// the second action button "action2" above it (shown only while a second action is offered: the drop
+// of a carried prop) and large round buttons for the scene's other virtual buttons ("Jump", "Menu"...) and
+// hardware keys
 // ("key:Space"). The list comes from the scene's settings ("controls"). No GL here: the window draws
 // what this lays out.
 
@@ -46,12 +48,18 @@ public:
         Vec2 centre{0};
         float radius = 0;
         int finger = -1;  // the pointer holding it, -1 when up
-        /// The action button: the input it sends while held, fixed when the finger went down.
+        /// An action button: the input it sends while held, fixed when the finger went down.
         std::optional<ActionBinding> bound;
+        /// Drawn and touchable; the second action button only while it is offered (or held).
+        bool shown = true;
         bool isAction() const { return name == kActionControl; }
+        /// The offers an action button sends; nullopt for any other button.
+        std::optional<ActionSlot> actionSlot() const;
     };
     /// The control name of the one action button.
     static constexpr const char* kActionControl = "action";
+    /// The control name of the second action button.
+    static constexpr const char* kSecondActionControl = "action2";
 
     /// Lays out `names` inside the safe area of `screen` (kept when nothing changed): every control at
     /// least kMinControlMm across and kControlGapMm from the next at the screen's density.
@@ -59,7 +67,8 @@ public:
     /// The same for a whole screen of w × h pixels at 160 dpi.
     void layout(const std::vector<std::string>& names, int w, int h);
     /// The squares the controls are drawn in (the stick's base, then the buttons), which texts keep
-    /// clear of; the look pad is the free screen and is not one of them.
+    /// clear of; the look pad is the free screen and is not one of them. The second action button's
+    /// square is kept also while it is hidden, so no text sits where it shows up.
     std::vector<ui::Rect> rects() const;
     bool empty() const { return !hasStick_ && !hasPad_ && buttons_.empty(); }
     /// Mirrors the layout left to right (controls for the left hand: the stick on the right, the look pad
@@ -78,12 +87,13 @@ public:
     void releaseAll(Input& in);
 
     /// Writes this frame's stick axes (with `keyAxes` from the keyboard added), the look drag and the
-    /// buttons' held state into the input layer. The action button sends the input the newest action
-    /// offer names when its finger went down ("E" when none), until the finger lifts; while up, it
-    /// shows the label of the newest offer.
+    /// buttons' held state into the input layer. An action button sends the input the newest offer of
+    /// its slot names when its finger went down (the main one "E" when none), until the finger lifts;
+    /// while up, it shows the label of the newest offer.
     void apply(Input& in, Vec2 keyAxes, int screenHeight);
 
-    /// Sets the action button's label: what it is bound to while held, else the newest offer's.
+    /// Sets the action buttons' labels (what each is bound to while held, else the newest offer's) and
+    /// shows the second one while it is offered or held.
     void updateLabels(const Input& in);
 
     // For drawing.
@@ -115,6 +125,7 @@ private:
     std::vector<Button> buttons_;
     std::vector<std::pair<std::string, bool>> sentButtons_;
     std::vector<std::pair<Key, bool>> sentKeys_;
+    std::vector<std::pair<int, bool>> sentMouse_;
 };
 
 }  // namespace engine::render::detail

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/assets/assets.h"
+#include "sdl_api.h"
 #include "support/world.h"
 
 namespace {
@@ -137,13 +139,56 @@ TEST_F(AssetsTest, BadPacksAndTargetsAreErrors) {
     EXPECT_FALSE(fs::exists(pack));
 }
 
-TEST(PlatformFolders, WritableFilesDefaultToThePreferencePath) {
+// The folder the preferences and the log default to must stay where SDL's preference path has always put
+// them, or a player's saved settings and progress would be lost: the asset layer makes it without SDL on
+// Linux, and each case is compared with SDL's own answer.
+TEST(PlatformFolders, WritableFilesAreInSdlsPreferencePath) {
     testing_support::TempDir tmp;
-    setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
-    const std::string d = assets::writableDir();
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(d, tmp.path() + "/wardfive");
-    EXPECT_TRUE(fs::is_directory(d));
+    struct Case {
+        const char* what;
+        std::optional<std::string> xdg, home;
+        std::string expected;  // "" when there is no such folder
+    };
+    const std::string root = tmp.path();
+    const Case cases[] = {
+        {"XDG_DATA_HOME", root + "/xdg", root + "/home", root + "/xdg/wardfive"},
+        {"XDG_DATA_HOME ending in a slash", root + "/xdg2/", root + "/home", root + "/xdg2/wardfive"},
+        {"HOME only, no .local/share yet", std::nullopt, root + "/home",
+         root + "/home/.local/share/wardfive"},
+        {"neither", std::nullopt, std::nullopt, ""},
+    };
+    const engine::SdlApi* sdl = engine::loadSdl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto set = [](const char* name, const std::optional<std::string>& v) {
+            if (v)
+                setenv(name, v->c_str(), 1);
+            else
+                unsetenv(name);
+        };
+        const std::optional<std::string> oldHome =
+            getenv("HOME") ? std::optional(getenv("HOME")) : std::nullopt;
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        const std::string d = assets::writableDir();
+        std::optional<std::string> bySdl;
+        if (sdl) {
+            if (char* p = sdl->GetPrefPath("", "wardfive")) {
+                bySdl = p;
+                sdl->free(p);
+            }
+        }
+        set("XDG_DATA_HOME", std::nullopt);
+        set("HOME", oldHome);
+        EXPECT_EQ(d, c.expected);
+        if (!c.expected.empty()) {
+            EXPECT_TRUE(fs::is_directory(d));
+        }
+        if (sdl) {
+            EXPECT_EQ(d.empty() ? std::string() : d + "/", bySdl.value_or("")) << "SDL's preference path";
+        }
+    }
+    if (!sdl) GTEST_SKIP() << "SDL2 cannot be loaded here: the folders were not compared with SDL's";
 }
 
 }  // namespace

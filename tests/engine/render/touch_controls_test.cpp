@@ -136,6 +136,69 @@ TEST(TouchControls, TheActionButtonSendsTheNewestOffer) {
     EXPECT_EQ((engine::ActionBinding{"", Key::Space, false, ""}).controlName(), "key:Space");
 }
 
+// A carried prop's throw and drop read mouse buttons: offered to the action button and to the second
+// action button, which is shown and touchable only while something offers it, they send those mouse
+// buttons and nothing else; each offer slot has its own newest offer.
+TEST(TouchControls, TheSecondActionButtonShowsWhileOfferedAndTheButtonsSendMouseButtons) {
+    Rig r({"stick", "action", "action2"});
+    const int bottle = 0, door = 0;
+    auto& offers = r.in.actionOffers();
+    r.frame();
+    const Vec2 second = r.button("action2").centre;
+    EXPECT_FALSE(r.button("action2").shown) << "nothing offers a second action";
+    EXPECT_FALSE(r.tc.pointerDown(5, second, Under::Nothing)) << "a hidden button takes no press";
+    r.tc.pointerUp(5);
+
+    offers.offer(&door, {"", Key::E, false, "Open"});
+    offers.offer(&bottle, {"", Key::Unknown, false, "Throw", 0});
+    offers.offer(&bottle, {"", Key::Unknown, false, "Drop", 1}, engine::ActionSlot::Second);
+    r.frame();
+    EXPECT_EQ(r.button("action").label, "Throw");
+    EXPECT_TRUE(r.button("action2").shown);
+    EXPECT_EQ(r.button("action2").label, "Drop");
+    EXPECT_EQ(offers.current(engine::ActionSlot::Main)->controlName(), "mouse:0");
+
+    struct Press {
+        const char* button;
+        int mouse;  // the mouse button it sends
+    };
+    for (const Press p : {Press{"action", 0}, Press{"action2", 1}}) {
+        SCOPED_TRACE(p.button);
+        EXPECT_TRUE(r.tc.pointerDown(4, r.button(p.button).centre, Under::Nothing));
+        r.frame();
+        EXPECT_TRUE(r.in.getMouseButtonDown(p.mouse));
+        EXPECT_FALSE(r.in.getMouseButton(1 - p.mouse));
+        EXPECT_FALSE(r.in.getKey(Key::E)) << "the door's key E is an older offer";
+        EXPECT_FALSE(r.in.getButton("E"));
+        r.tc.pointerUp(4);
+        r.frame();
+        EXPECT_TRUE(r.in.getMouseButtonUp(p.mouse));
+    }
+
+    // The drop withdrawn while a finger holds the second button: it holds mouse button 1 and stays
+    // shown until the finger lifts, then hides; the action button goes back to the door.
+    EXPECT_TRUE(r.tc.pointerDown(4, second, Under::Nothing));
+    r.frame();
+    offers.withdraw(&bottle);
+    r.frame();
+    EXPECT_TRUE(r.in.getMouseButton(1));
+    EXPECT_TRUE(r.button("action2").shown);
+    r.tc.pointerUp(4);
+    r.frame();
+    EXPECT_TRUE(r.in.getMouseButtonUp(1));
+    EXPECT_FALSE(r.button("action2").shown);
+    EXPECT_EQ(r.button("action").label, "Open");
+    EXPECT_EQ(offers.current(engine::ActionSlot::Second), nullptr);
+
+    // Withdrawing one slot leaves the other.
+    offers.offer(&bottle, {"", Key::Unknown, false, "Throw", 0});
+    offers.offer(&bottle, {"", Key::Unknown, false, "Drop", 1}, engine::ActionSlot::Second);
+    offers.withdraw(&bottle, engine::ActionSlot::Second);
+    ASSERT_NE(offers.current(), nullptr);
+    EXPECT_EQ(offers.current()->label, "Throw");
+    EXPECT_EQ(offers.current(engine::ActionSlot::Second), nullptr);
+}
+
 TEST(TouchControls, LookPadDragsOnlyOffTheUi) {
     Rig r({"touchpad"});
     const Vec2 start(kW * 0.7f, kH * 0.5f);
@@ -201,15 +264,16 @@ TEST(TouchControls, WhatLiesUnderAPressDecidesWhoTakesIt) {
 // pad and the buttons on the left), each control still where its finger can take it; back to the right
 // hand, the layout is the first one again.
 TEST(TouchControls, MirroredForTheLeftHand) {
-    Rig r({"stick", "touchpad", "E", "Jump", "Menu"});
+    Rig r({"stick", "touchpad", "E", "action2", "Jump", "Menu"});
     const Vec2 stick = r.tc.stickCentre();
-    const Vec2 e = r.button("E").centre, menu = r.button("Menu").centre;
+    const Vec2 e = r.button("E").centre, menu = r.button("Menu").centre, second = r.button("action2").centre;
     const engine::ui::Rect pad = r.tc.padRect();
     ASSERT_LT(stick.x, kW / 2.f);
     ASSERT_GT(e.x, kW / 2.f);
     r.tc.setMirrored(true);
-    r.tc.layout({"stick", "touchpad", "E", "Jump", "Menu"}, kW, kH);
+    r.tc.layout({"stick", "touchpad", "E", "action2", "Jump", "Menu"}, kW, kH);
     EXPECT_NEAR(r.tc.stickCentre().x, kW - stick.x, 1e-3f);
+    EXPECT_NEAR(r.button("action2").centre.x, kW - second.x, 1e-3f);
     EXPECT_EQ(r.tc.stickCentre().y, stick.y);
     EXPECT_NEAR(r.button("E").centre.x, kW - e.x, 1e-3f);
     EXPECT_NEAR(r.button("Menu").centre.x, kW - menu.x, 1e-3f);
@@ -224,7 +288,7 @@ TEST(TouchControls, MirroredForTheLeftHand) {
     r.tc.pointerUp(1);
     r.tc.pointerUp(2);
     r.tc.setMirrored(false);
-    r.tc.layout({"stick", "touchpad", "E", "Jump", "Menu"}, kW, kH);
+    r.tc.layout({"stick", "touchpad", "E", "action2", "Jump", "Menu"}, kW, kH);
     EXPECT_EQ(r.tc.stickCentre(), stick);
     EXPECT_EQ(r.button("E").centre, e);
 }
@@ -244,8 +308,9 @@ TEST(TouchControls, EveryControlIsNineMillimetresAcrossTwoApartAndInsideTheSafeA
         {"a 4:3 tablet", 1024, 768, 132, {0, 0, 1024, 768}},
         {"an 18:9 phone", 2160, 1080, 402, {0, 0, 2160, 1080}},
     };
-    const std::vector<std::string> names{"stick", "touchpad", "E",          "key:E", "R", "Jump",
-                                         "EE",    "Menu",     "key:Escape", "left",  "X", "right"};
+    const std::vector<std::string> names{"stick",      "touchpad", "action", "action2", "E",
+                                         "key:E",      "R",        "Jump",   "EE",      "Menu",
+                                         "key:Escape", "left",     "X",      "right"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::ui::ScreenMetrics m;

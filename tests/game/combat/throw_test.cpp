@@ -1,9 +1,12 @@
 // The carry-and-throw props: picking up within reach with key E, throwing with mouse button 0 and a
-// random sound, dropping with button 1 or on touching something, and the hold-while-"E" prop.
+// random sound, dropping with button 1 or on touching something, the same by the on-screen action
+// buttons, and the hold-while-"E" prop.
 #include <string>
 
 #include "combat_fixture.h"
+#include "engine/input/touch_screen.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/runtime.h"
 #include "game/combat/throw_objects.h"
 
 namespace combat_test {
@@ -134,6 +137,78 @@ TEST_F(ThrowScene, AThrowWithNoSoundsListedIsReportedAndStillThrows) {
     mouse(0);
     EXPECT_FALSE(t.beingCarried);
     EXPECT_EQ(world.errors(), 1) << errorLines();
+}
+
+// By touch, from a scene file: the action button takes the bottle and, while it is carried, throws it;
+// the second action button, shown only while it is carried, drops it. The buttons' labels follow.
+struct BottleByTouch : ::testing::Test {
+    testing_support::World world{testing_support::WorldOptions{
+        testing_support::sourceDir() + "/tests/game/combat/fixtures", game::registerGameTypes, ""}};
+    engine::TouchScreen* screen = nullptr;
+    game::ThrowObject* bottle = nullptr;
+    engine::Rigidbody* body = nullptr;
+
+    void SetUp() override {
+        world.runtime().files().setControls("touch");
+        ASSERT_TRUE(world.load("bottle"));
+        screen = world.engine().service<engine::TouchScreen>();
+        ASSERT_NE(screen, nullptr);
+        bottle = world.scene().find("Bottle")->getComponent<game::ThrowObject>();
+        body = world.scene().find("Bottle")->getComponent<engine::Rigidbody>();
+        ASSERT_NE(bottle, nullptr);
+        world.frames(30);  // the bottle settles on the floor
+    }
+    void tap(const char* control) {
+        const auto at = screen->controlCentre(control);
+        ASSERT_TRUE(at) << control << " is not shown";
+        screen->fingerDown(9, *at);
+        world.frames(1);
+        screen->fingerUp(9);
+        world.frames(1);
+    }
+    int sounds() const {
+        int n = 0;
+        for (const std::string& l : world.events("sound.play"))
+            n += l.find("\"object\":\"Bottle\"") != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(BottleByTouch, TheActionButtonTakesAndThrowsTheSecondDrops) {
+    struct State {
+        const char* when;
+        const char* action;  // the action button's label
+        bool second;         // the second action button is shown
+        const char* secondLabel;
+    };
+    auto expect = [&](const State& s) {
+        EXPECT_EQ(screen->controlLabel("action"), s.action) << s.when;
+        EXPECT_EQ(screen->controlCentre("action2").has_value(), s.second) << s.when;
+        EXPECT_EQ(screen->controlLabel("action2"), s.secondLabel) << s.when;
+    };
+    expect({"out of reach", "Use", false, ""});
+    world.scene().find("Player")->transform().setPosition({0, 0.9f, 0});
+    world.frames(1);
+    expect({"within reach", "Take", false, ""});
+
+    tap("action");
+    ASSERT_TRUE(bottle->beingCarried) << "the action button sends the key E the pick-up reads";
+    expect({"carried", "Throw", true, "Drop"});
+    tap("action2");
+    EXPECT_FALSE(bottle->beingCarried);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_EQ(sounds(), 0) << "a drop is silent";
+    expect({"dropped within reach", "Take", false, ""});
+
+    tap("action");
+    ASSERT_TRUE(bottle->beingCarried);
+    const float z = bottle->transform().position().z;
+    tap("action");
+    EXPECT_FALSE(bottle->beingCarried);
+    EXPECT_EQ(sounds(), 1) << "thrown, with its sound";
+    world.seconds(0.5);
+    EXPECT_GT(bottle->transform().position().z, z + 0.5f) << "along the camera's forward axis";
+    EXPECT_EQ(world.errors(), 0);
 }
 
 struct HoldScene : ThrowScene {

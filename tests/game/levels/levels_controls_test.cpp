@@ -1,8 +1,10 @@
-// Every hardware key a scene's behaviours read has an on-screen binding, so a touch player can do what a
-// keyboard player does: key E and key F through the one action button ("action", which sends what the
-// zone the player stands in reads), Space and Escape by their own buttons ("key:Space", "key:Escape");
-// in the scene's controls, or in an on-screen control group of the scene (a continue screen carries its
-// own, since the player is off then). No scene shows a second action button beside "action".
+// Every hardware key and mouse button a scene's behaviours read has an on-screen binding, so a touch
+// player can do what a keyboard and mouse player does: key E and key F through the one action button
+// ("action", which sends what the zone the player stands in reads), Space and Escape by their own buttons
+// ("key:Space", "key:Escape"), the carried bottle's throw (mouse button 0) by the action button and its
+// drop (mouse button 1) by the second action button ("action2"); in the scene's controls, or in an
+// on-screen control group of the scene (a continue screen carries its own, since the player is off
+// then). No scene shows the old E, EE, key:E or key:F buttons beside "action".
 
 #include <algorithm>
 #include <map>
@@ -17,7 +19,7 @@
 
 namespace {
 
-// The behaviours that read a hardware key, by the key's on-screen binding.
+// The behaviours that read a hardware key or a mouse button, by its on-screen binding.
 const std::map<std::string, std::vector<std::string>> kHardwareKeys = {
     {"action",
      {"Chapter0",
@@ -63,6 +65,7 @@ const std::map<std::string, std::vector<std::string>> kHardwareKeys = {
       "fade2_nonKey_StoryToMain", "fade2_nonKey_backBasement", "fade2_nonKey_backCave",
       "fade2_nonKey_backCemetery", "subtitle"}},
     {"key:Escape", {"PauseGame", "EseGame"}},
+    {"action2", {"ThrowObject"}},
 };
 
 void collect(const engine::GameObject& o, std::set<std::string>& types, std::set<std::string>& bound) {

@@ -1,6 +1,7 @@
-// Three levels played as on a phone: the input scripts put fingers on the on-screen stick, the look pad
-// and the one action button only (`touchonly`: any other verb is refused with an error line, which fails
-// the run), and each reaches its exit, also where the exit reads the hardware key E.
+// Four levels played as on a phone: the input scripts put fingers on the on-screen stick, the look pad
+// and the action buttons only (`touchonly`: any other verb is refused with an error line, which fails
+// the run), and each reaches its exit, also where the exit reads the hardware key E and where a carried
+// bottle is thrown and dropped by what reads the mouse buttons.
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,9 @@ struct TouchRun {
     const char* input;
     double seconds;
     Lines loaded;
-    /// What the exit reads, as the trace shows its taking.
-    const char* exitEvent;
+    /// What the run does after `touchonly`, in order, as the trace shows it: at least the taking of
+    /// the exit.
+    Lines inOrder;
 };
 
 const TouchRun kTouchRuns[] = {
@@ -31,20 +33,34 @@ const TouchRun kTouchRuns[] = {
      "Main_Touch.input",
      59,
      {"Main", "Floor4_New"},
-     R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_34")"},
+     {R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_34")"}},
     {"Floor4_New",
      "Floor4_New_Touch.input",
      28,
      {"Floor4_New", "Floor3"},
-     R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_23")"},
+     {R"("ev":"clip.play","object":"FadePanel","clip":"FadeOut_23")"}},
     {"Past3_After2",
      "Past3_After2_Touch.input",
      26,
      {"Past3_After2", "Past3_After3"},
-     R"("ev":"clip.play","object":"Player","clip":"twirl")"},
+     {R"("ev":"clip.play","object":"Player","clip":"twirl")"}},
+    // The bottle, carried round off the floor, is set down by the second action button and falls (a
+    // carried one cannot: it rides on the camera); taken again, the action button throws it, with its
+    // sound. Then the room, and back by the wood door, which reads key E.
+    {"Storeroom",
+     "Storeroom_Touch.input",
+     34,
+     {"Storeroom", "ChapterHall"},
+     {R"("ev":"input","verb":"tap","arg":"action")",
+      R"("ev":"trigger.exit","trigger":"Bottle","other":"Floor")",
+      R"("ev":"input","verb":"tap","arg":"action2")",
+      R"("ev":"trigger.enter","trigger":"Bottle","other":"Floor")",
+      R"("ev":"input","verb":"tap","arg":"action")", R"("ev":"sound.play","object":"Bottle")",
+      R"("ev":"clip.play","object":"Open1","clip":"Open1")",
+      R"("ev":"clip.play","object":"位置以這為主","clip":"opendoor")"}},
 };
 
-TEST(TouchOnly, ThreeLevelsReachTheirExitsByFingersOnTheScreen) {
+TEST(TouchOnly, LevelsReachTheirExitsByFingersOnTheScreen) {
     const std::set<std::string> touchVerbs = {"touchonly", "tap",    "touchhold", "touchrelease", "stick",
                                               "swipe",     "walkto", "lookat",    "wait",         "quit"};
     for (const TouchRun& r : kTouchRuns) {
@@ -60,7 +76,9 @@ TEST(TouchOnly, ThreeLevelsReachTheirExitsByFingersOnTheScreen) {
 
         const Lines trace = levels_fixture::playScript(r.scene, r.input, r.seconds);
         EXPECT_EQ(levels_fixture::loadedScenes(trace), r.loaded);
-        levels_fixture::expectInOrder(trace, {R"("ev":"input","verb":"touchonly")", r.exitEvent});
+        Lines inOrder{R"("ev":"input","verb":"touchonly")"};
+        inOrder.insert(inOrder.end(), r.inOrder.begin(), r.inOrder.end());
+        levels_fixture::expectInOrder(trace, inOrder);
     }
 }
 
@@ -105,6 +123,31 @@ TEST_F(Captions, NameTheKeysOnTheDesktopAndTheOnScreenControlsByTouch) {
         start("Floor4_New");
         EXPECT_EQ(byId("stairsHint")->getComponent<engine::ui::Text>()->text, r.stairs);
         EXPECT_EQ(byId("backHint")->getComponent<engine::ui::Text>()->text, r.back);
+    }
+}
+
+// The storeroom's bottle: thrown by the left mouse button or the action button, dropped by the right
+// one or the second action button (labelled "Drop").
+TEST_F(Captions, TheBottlesHintNamesItsThrowAndDropByTheControlsInUse) {
+    struct Row {
+        const char* controls;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {"desktop",
+         "A bottle lies by the back wall. E: pick it up; then the left mouse button throws it, the right "
+         "mouse button "
+         "sets it down."},
+        {"touch",
+         "A bottle lies by the back wall. The action button: pick it up; then the action button throws it, "
+         "the Drop "
+         "button sets it down."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.controls);
+        world.runtime().files().setControls(r.controls);
+        start("Storeroom");
+        EXPECT_EQ(byId("bottleHint")->getComponent<engine::ui::Text>()->text, r.hint);
     }
 }
 

@@ -54,7 +54,8 @@ std::optional<PackSummary> writePack(const std::string& dir, const std::string& 
                                      std::string* error);
 
 /// The platform's folder for the application's writable files (preferences, log, data folder): SDL's
-/// preference path (on a phone, the app's own storage). Created when missing; "" when there is none.
+/// preference path (on a phone, the app's own storage; on Linux $XDG_DATA_HOME/wardfive or
+/// ~/.local/share/wardfive). Created when missing; "" when there is none.
 std::string writableDir();
 
 }  // namespace engine::assets
