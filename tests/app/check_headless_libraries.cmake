@@ -1,10 +1,11 @@
 # Plays Floor4_New's input script headless with the loader's file log on (LD_DEBUG=files) and the
-# platform's folders under WORK, and fails when any SDL library was loaded.
+# platform's folders under WORK, and fails when any SDL library was loaded. EMULATOR (a cross build's, such
+# as qemu-user) runs the game when it is set.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files XDG_DATA_HOME=${WORK}/data HOME=${WORK}
-            ${WARDFIVE} run --headless --scenes ${SCENES} --scene Floor4_New --input ${SCENES}/Floor4_New.input
+            ${EMULATOR} ${WARDFIVE} run --headless --scenes ${SCENES} --scene Floor4_New --input ${SCENES}/Floor4_New.input
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
