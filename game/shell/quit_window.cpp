@@ -20,9 +20,14 @@ engine::ui::Gui& guiOf(engine::Engine& e) {
 }  // namespace
 
 void EseGame::awake() {
-    // Centred once, with the integer division of the screen size (truncated toward zero).
-    const int x = (engine().screenWidth() - windowWidth) / 2;
-    const int y = (engine().screenHeight() - windowHight) / 2;
+    centre();
+}
+
+void EseGame::centre() {
+    // With the integer division of the screen size (truncated toward zero).
+    centredFor_ = {engine().screenWidth(), engine().screenHeight()};
+    const int x = (centredFor_.first - windowWidth) / 2;
+    const int y = (centredFor_.second - windowHight) / 2;
     windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(windowWidth),
                   static_cast<float>(windowHight)};
 }
@@ -56,6 +61,9 @@ void EseGame::GUIAlphaColor_0_To_1() {
 
 void EseGame::onGUI() {
     if (windowSwitch != 1) return;
+    // A screen that changed size since (a rotation, a resized window) would leave it off-centre, or
+    // off the screen: it is centred again for the screen it is drawn on.
+    if (centredFor_ != std::pair{engine().screenWidth(), engine().screenHeight()}) centre();
     GUIAlphaColor_0_To_1();
     windowRect = guiOf(engine()).window(
         0, windowRect, [this](int id) { QuitWindow(id); }, "Quit Window");
@@ -64,8 +72,10 @@ void EseGame::onGUI() {
 void EseGame::QuitWindow(int) {
     engine::ui::Gui& gui = guiOf(engine());
     gui.label({100, 50, 300, 30}, "Are you sure you want to quit game ?");
-    if (gui.button({80, 110, 100, 20}, "Quit")) engine().quit();
-    if (gui.button({220, 110, 100, 20}, "Cancel")) windowSwitch = 0;
+    // Buttons a finger can take: 60 GUI pixels are 9.5 mm on every screen (GUI pixels are 160-dpi
+    // pixels on a denser one), under the question and inside the window.
+    if (gui.button({80, kButtonTop, 100, kButtonHeight}, "Quit")) engine().quit();
+    if (gui.button({220, kButtonTop, 100, kButtonHeight}, "Cancel")) windowSwitch = 0;
     gui.dragWindow();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The quit confirmation window of the immediate-mode GUI: Escape (looked up by key name) opens it centred
-// on the screen with a fresh fade-in; it can be dragged by any free point; "Quit" ends the application,
-// "Cancel" hides it. It does not stop time.
+// on the screen with a fresh fade-in (centred again when the screen changes size); it can be dragged by
+// any free point; "Quit" ends the application, "Cancel" hides it. It does not stop time.
+
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/ui/gui.h"
@@ -16,6 +18,8 @@ class EseGame final : public engine::Behaviour {
 public:
     int windowWidth = 400;
     int windowHight = 150;
+    /// Where the buttons sit in the window, and their height (GUI pixels).
+    static constexpr float kButtonTop = 78, kButtonHeight = 60;
 
     void awake() override;
     void update() override;
@@ -39,7 +43,10 @@ public:
 private:
     /// Raises the opacity by the frame time on every GUI pass until it reaches 1.
     void GUIAlphaColor_0_To_1();
+    /// Centres the window on the screen as it is now.
+    void centre();
     engine::ui::Rect windowRect;
+    std::pair<int, int> centredFor_{0, 0};
     int windowSwitch = 0;
     float alpha = 0;
 };

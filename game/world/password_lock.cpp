@@ -1,5 +1,8 @@
 #include "game/world/password_lock.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
@@ -71,17 +74,34 @@ void passwordLock::update() {
     }
 }
 
+engine::Mat4 passwordLock::keypadMatrix(const engine::ui::Gui& gui) {
+    const float sx = float(gui.screenWidth()) / kCanvasWidth, sy = float(gui.screenHeight()) / kCanvasHeight;
+    const engine::Mat4 stretch = glm::scale(engine::Mat4(1.f), engine::Vec3(sx, sy, 1.f));
+    // Where the keys would be closer than a comfortable finger's pitch (a small dense phone), the keypad
+    // is drawn larger about its middle.
+    const float pitch = kKeyPitch * std::min(sx, sy);
+    const float k = std::max(1.f, gui.mm(kMinPitchMm) / std::max(pitch, 1e-3f));
+    if (k == 1.f) return stretch;
+    const engine::Vec3 mid(kKeypadMiddleX * sx, kKeypadMiddleY * sy, 0.f);
+    return glm::translate(engine::Mat4(1.f), mid) * glm::scale(engine::Mat4(1.f), engine::Vec3(k, k, 1.f)) *
+           glm::translate(engine::Mat4(1.f), -mid) * stretch;
+}
+
 void passwordLock::onGUI() {
     if (doorOpen) return;
     auto* gui = engine().service<engine::ui::Gui>();
     if (!gui) return;
-    gui->setMatrix(glm::scale(engine::Mat4(1.f), engine::Vec3(gui->screenWidth() / kCanvasWidth,
-                                                              gui->screenHeight() / kCanvasHeight, 1.f)));
+    const engine::Mat4 m = keypadMatrix(*gui);
+    gui->setMatrix(m);
     if (!keypadScreen) return;
+    // Each key keeps half the gap inside its place on the grid, so neighbours stay a gap apart.
+    const float insetX = gui->mm(kKeyGapMm) * 0.5f / std::abs(m[0][0]);
+    const float insetY = gui->mm(kKeyGapMm) * 0.5f / std::abs(m[1][1]);
     gui->beginHorizontal();
     gui->flexibleSpace();
     for (const KeypadKey& k : kKeys)
-        if (gui->button(k.rect, k.label)) {
+        if (gui->button({k.rect.x + insetX, k.rect.y + insetY, k.rect.w - 2 * insetX, k.rect.h - 2 * insetY},
+                        k.label)) {
             if (k.digit)
                 input += k.digit;
             else

@@ -50,7 +50,8 @@ void registerTypes(Registry& reg) {
 
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s) {
     auto sys = std::make_unique<AnimSystem>();
-    sys->loadLibraries(s.scenesDir);
+    // Read when a scene's Animation or Animator first asks: a run that animates nothing skips them.
+    sys->loadLibrariesOnUse(s.scenesDir);
     e.setService<AnimSystem>(sys.get());
     return sys;
 }

@@ -204,6 +204,16 @@ void Engine::runGui(Scene& s) {
     guiPass_ = GuiPass::None;
 }
 
+void Engine::measureGui() {
+    Scene* s = scenes_->active();
+    if (!s || guiPass_ != GuiPass::None) return;
+    const float dt = time_.deltaTime, unscaled = time_.unscaledDeltaTime;
+    time_.deltaTime = time_.unscaledDeltaTime = 0;
+    runGui(*s);
+    time_.deltaTime = dt;
+    time_.unscaledDeltaTime = unscaled;
+}
+
 void Engine::frame(float dt) {
     g_current = this;
     if (!(dt >= 0)) dt = 0;

@@ -128,6 +128,7 @@ void RoutineScheduler::waitSeconds(std::uint32_t slot, double s) {
 }
 
 void RoutineScheduler::pushTimed(const Timed& t) {
+    if (wheel_.empty()) wheel_.resize(kWheelSize);
     const std::int64_t tick = std::max(tickOf(t.due), cursor_);
     if (tick - cursor_ < kWheelSize)
         wheel_[static_cast<std::size_t>(tick % kWheelSize)].push_back(t);
@@ -153,7 +154,8 @@ void RoutineScheduler::resumeDue(double now) {
     const std::uint64_t limit = seq_;
     const double dueBy = now + 1e-7;  // absorbs the rounding of summed frame times
     const std::int64_t last = tickOf(dueBy);
-    for (std::int64_t tick = cursor_; tick <= last; ++tick) {
+    // No timed wait yet: nothing in the wheel or past it.
+    for (std::int64_t tick = cursor_; tick <= last && !wheel_.empty(); ++tick) {
         cursor_ = tick;  // waits begun by the resumes below land in this bucket or later
         while (!overflow_.empty() && tickOf(overflow_.top().due) < tick + kWheelSize) {
             const Timed t = overflow_.top();

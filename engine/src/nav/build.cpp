@@ -199,22 +199,31 @@ bool World::adopt(unsigned char* data, int size) {
         return false;
     }
     query_.reset(dtAllocNavMeshQuery());
-    crowd_.reset(dtAllocCrowd());
-    if (dtStatusFailed(query_->init(mesh_.get(), 4096)) ||
-        !crowd_->init(256, std::max(2.f, settings_.agentRadius * 2), mesh_.get())) {
+    if (dtStatusFailed(query_->init(mesh_.get(), 4096))) {
         clear();
         return false;
     }
     filter_.setIncludeFlags(kWalkFlag);
     filter_.setExcludeFlags(0);
+    for (auto& a : agents_) place(*a);
+    return true;
+}
+
+dtCrowd* World::crowd() {
+    if (crowd_ || !mesh_) return crowd_.get();
+    // Made for the first agent placed: a scene without agents never fills the crowd's buffers.
+    crowd_.reset(dtAllocCrowd());
+    if (!crowd_ || !crowd_->init(256, std::max(2.f, settings_.agentRadius * 2), mesh_.get())) {
+        crowd_.reset();
+        return nullptr;
+    }
     // Cheap avoidance: the game's agents are few and far apart; keep the per-frame cost low.
     dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
     oa.adaptiveDivs = 5;
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 1;
     crowd_->setObstacleAvoidanceParams(0, &oa);
-    for (auto& a : agents_) place(*a);
-    return true;
+    return crowd_.get();
 }
 
 }  // namespace engine::nav::detail

@@ -41,7 +41,7 @@ void World::add(NavMeshAgent& c) {
     c.agent = a.get();
     Agent& ref = *a;
     agents_.push_back(std::move(a));
-    if (crowd_) place(ref);
+    if (mesh_) place(ref);
 }
 
 void World::remove(NavMeshAgent& c) {
@@ -83,7 +83,8 @@ bool World::place(Agent& a) {
         return false;
     }
     const dtCrowdAgentParams ap = crowdParams(a);
-    a.idx = crowd_->addAgent(&p->x, &ap);
+    dtCrowd* crowd = this->crowd();
+    a.idx = crowd ? crowd->addAgent(&p->x, &ap) : -1;
     if (a.idx < 0) {
         log::errorOnce("nav.full", "Too many navigation agents (at most 256)");
         return false;
@@ -128,7 +129,7 @@ bool World::setDestination(Agent& a, const Vec3& p) {
 
 bool World::warp(Agent& a, const Vec3& p) {
     const NavMeshAgent& c = *a.comp;
-    if (!crowd_) return false;
+    if (!mesh_) return false;
     auto q = nearest(p - Vec3(0, c.baseOffset(), 0),
                      Vec3(c.radius() * 2 + 0.5f, c.height(), c.radius() * 2 + 0.5f), nullptr);
     if (!q) return false;
@@ -192,6 +193,7 @@ std::vector<Vec3> World::path(const Vec3& from, const Vec3& to) const {
 }
 
 void World::update(float dt) {
+    // No crowd yet: no agent was placed, so none moves.
     if (!crowd_ || !(dt > 0)) return;
     // An agent whose object was moved from outside goes where it was put.
     for (auto& ap : agents_) {

@@ -81,8 +81,10 @@ public:
     long moveRequests() const { return requests_; }
 
 private:
-    /// Makes the mesh, query and crowd from Detour tile data (which the mesh then owns or frees).
+    /// Makes the mesh and query from Detour tile data (which the mesh then owns or frees).
     bool adopt(unsigned char* data, int size);
+    /// The crowd of the mesh, made on first use; nullptr without a mesh (or memory for the crowd).
+    dtCrowd* crowd();
     bool place(Agent& a);
     Vec3 ground(Vec3 meshPoint, PhysicsWorld* physics) const;
     void request(Agent& a);
@@ -91,7 +93,7 @@ private:
     float cellHeight_ = 0;
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query_;
-    std::unique_ptr<dtCrowd, NavMeshDeleter> crowd_;
+    std::unique_ptr<dtCrowd, NavMeshDeleter> crowd_;  // only once an agent was placed: see crowd()
     dtQueryFilter filter_;
     std::string data_;
     std::vector<std::unique_ptr<Agent>> agents_;

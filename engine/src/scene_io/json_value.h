@@ -20,4 +20,12 @@ std::optional<std::string> readTextFile(const std::string& path);
 std::optional<std::size_t> nestingBeyond(std::string_view text, int limit);
 /// Parses JSON; a file over the size or nesting limit or a number beyond double range is an error.
 std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error);
+/// The quick reader behind parseJsonText and parseJson: the same tree as nlohmann's parser (keys in
+/// key order, a repeated key's last value, a positive integer unsigned, "-0" an integer 0) in one pass
+/// over the text, or nothing where it declines (any error, nesting past kMaxJsonDepth, a byte-order
+/// mark, a NUL byte, which nlohmann takes for the end of the text): the callers then check the limits
+/// and ask nlohmann's parser, which gives its own result or error message.
+std::optional<nlohmann::json> quickJson(std::string_view text);
+/// As quickJson, straight into the Value tree that valueFromJson makes of nlohmann's.
+std::optional<Value> quickValue(std::string_view text);
 }  // namespace engine

@@ -88,10 +88,10 @@ public:
         for (auto& [k, v] : instance.items()) {
             if (k == "prefab" || k == "set" || k == "comment") continue;
             if ((k == "components" || k == "children") && v.is_array() && o.contains(k) && o[k].is_array()) {
-                for (auto& x : v) o[k].push_back(x);
+                for (auto& x : v) o[k].push_back(std::move(x));
                 continue;
             }
-            o[k] = v;  // header keys; anything else is reported by the build as an unknown key
+            o[k] = std::move(v);  // header keys; anything else is reported by the build as an unknown key
         }
         if (auto it = instance.find("set"); it != instance.end()) {
             if (!it->is_object()) return report_(file, path + "/set", "expected an object of overrides");

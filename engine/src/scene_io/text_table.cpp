@@ -4,8 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/registry.h"
 #include "json_value.h"
 
 namespace engine {
@@ -24,15 +23,19 @@ void readTexts(const std::string& path, bool required, std::unordered_map<std::s
         return;
     }
     std::string err;
-    auto j = parseJsonText(*text, &err);
-    if (!j) return report("", err);
-    if (!j->is_object() || !j->contains("texts") || !(*j)["texts"].is_object())
+    auto root = parseJson(*text, &err);
+    if (!root) return report("", err);
+    Value* texts = nullptr;
+    if (root->kind == Value::Kind::Object)
+        for (auto& [k, v] : root->members)
+            if (k == "texts") texts = &v;
+    if (!texts || texts->kind != Value::Kind::Object)
         return report("/texts", "a text file needs \"texts\": an object of KEY: text");
-    for (auto& [k, v] : (*j)["texts"].items()) {
-        if (!v.is_string())
+    for (auto& [k, v] : texts->members) {
+        if (v.kind != Value::Kind::String)
             report("/texts/" + k, "expected a text (a string)");
         else
-            out[k] = v.get<std::string>();
+            out[std::move(k)] = std::move(v.s);
     }
 }
 }  // namespace
@@ -90,13 +93,20 @@ std::string TextTable::fill(const std::string& text) const {
 void TextTable::fillAll() {
     filledLang_.clear();
     filledEn_.clear();
-    for (const auto& [k, v] : lang_) filledLang_[k] = fill(v);
-    for (const auto& [k, v] : en_) filledEn_[k] = fill(v);
+    // Only the texts that a token changes are kept filled; the others are their own filled form.
+    for (const auto& [k, v] : lang_)
+        if (v.find('{') != std::string::npos)
+            if (std::string f = fill(v); f != v) filledLang_.emplace(k, std::move(f));
+    for (const auto& [k, v] : en_)
+        if (v.find('{') != std::string::npos)
+            if (std::string f = fill(v); f != v) filledEn_.emplace(k, std::move(f));
 }
 
 const std::string* TextTable::find(const std::string& key) const {
     if (auto it = filledLang_.find(key); it != filledLang_.end()) return &it->second;
+    if (auto it = lang_.find(key); it != lang_.end()) return &it->second;
     if (auto it = filledEn_.find(key); it != filledEn_.end()) return &it->second;
+    if (auto it = en_.find(key); it != en_.end()) return &it->second;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 
 namespace engine::ui {
 namespace {
@@ -20,15 +21,11 @@ Color tint(Color a, Color b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Rough width of a label in the default font: half an em per character plus padding.
-float textWidth(std::string_view label) {
-    float size = Gui::kFontSize;
-    std::size_t chars = 0;
-    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) {
-        size = std::max(size, r.size);
-        for (unsigned char c : r.text) chars += (c & 0xC0) != 0x80;
-    }
-    return float(chars) * size * 0.5f + 2 * Gui::kPadding;
+// Width of a label in the UI's font (the layout's own measure), plus padding.
+float labelWidth(std::string_view label) {
+    float w = 0;
+    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) w += textWidth(r.text, r.size);
+    return w + 2 * Gui::kPadding;
 }
 
 }  // namespace
@@ -40,6 +37,11 @@ int Gui::screenWidth() const {
 }
 int Gui::screenHeight() const {
     return engine_.screenHeight();
+}
+
+float Gui::mm(float millimetres) const {
+    const float dpi = engine_.safeArea().dpi;
+    return millimetres * (dpi > 0 ? dpi : 160.f) / 25.4f;
 }
 
 void Gui::setMatrix(const Mat4& m) {
@@ -71,6 +73,8 @@ void Gui::beginFrame(const std::vector<std::string>& clicks) {
     building_.clear();
     hotBuilding_.clear();
     windowsBuilding_.clear();
+    windowAreasBuilding_.clear();
+    laidBuilding_ = {};
     repainted_ = false;
     seenPass_ = Engine::GuiPass::None;
     if (!pointerHeld_) drag_.id = -1;
@@ -93,6 +97,7 @@ void Gui::beginCall() {
     stack_.clear();
     origin_ = Vec2(0.f);
     windowId_ = -1;
+    windowControl_ = -1;
 }
 
 void Gui::sync() {
@@ -105,11 +110,14 @@ void Gui::sync() {
     stack_.clear();
     origin_ = Vec2(0.f);
     windowId_ = -1;
+    windowControl_ = -1;
     groupSeq_ = 0;
     if (p == Engine::GuiPass::Repaint) {
         building_.clear();
         hotBuilding_.clear();
         windowsBuilding_.clear();
+        windowAreasBuilding_.clear();
+        laidBuilding_ = {};
         repainted_ = true;
     }
 }
@@ -119,10 +127,16 @@ std::vector<std::string> Gui::endFrame() {
     if (repainted_) {
         shown_ = std::move(building_);
         hotShown_ = std::move(hotBuilding_);
+        laid_ = std::move(laidBuilding_);
+        windowAreasShown_ = std::move(windowAreasBuilding_);
     } else {
         shown_.clear();
         hotShown_.clear();
+        laid_ = {};
+        windowAreasShown_.clear();
     }
+    windowAreasBuilding_.clear();
+    laidBuilding_ = {};
     building_.clear();
     hotBuilding_.clear();
     traceWindows();
@@ -154,7 +168,40 @@ void Gui::traceWindows() {
     windowsShown_ = std::move(now);
 }
 
+void Gui::measure() {
+    if (frame_ != engine_.time().frameCount) beginFrame({});
+    // The frame's state, put back afterwards: the passes below only lay out.
+    const bool pressed = pointerPressed_, held = pointerHeld_, used = pressUsed_, repainted = repainted_;
+    std::vector<std::string> clicks = std::move(clicks_);
+    std::vector<bool> clickUsed = std::move(clickUsed_);
+    DrawList building = std::move(building_);
+    std::vector<Rect> hot = std::move(hotBuilding_);
+    auto windows = std::move(windowsBuilding_);
+    auto windowAreas = std::move(windowAreasBuilding_);
+    const Engine::GuiPass seen = seenPass_;
+    pointerPressed_ = pointerHeld_ = false;
+    clicks_.clear();
+    clickUsed_.clear();
+    repainted_ = false;
+    engine_.measureGui();
+    laid_ = repainted_ ? std::move(laidBuilding_) : Laid{};
+    laidBuilding_ = {};
+    pointerPressed_ = pressed;
+    pointerHeld_ = held;
+    pressUsed_ = used;
+    repainted_ = repainted;
+    clicks_ = std::move(clicks);
+    clickUsed_ = std::move(clickUsed);
+    building_ = std::move(building);
+    hotBuilding_ = std::move(hot);
+    windowsBuilding_ = std::move(windows);
+    windowAreasBuilding_ = std::move(windowAreas);
+    seenPass_ = seen;
+}
+
 void Gui::reset() {
+    laid_ = {};
+    windowAreasShown_.clear();
     drag_ = Drag{};
     groupRects_.clear();
     stack_.clear();
@@ -185,6 +232,10 @@ bool Gui::covers(Vec2 screenPos) const {
 
 bool Gui::takePress(const Rect& r) {
     if (!pointerPressed_ || pressUsed_ || !r.contains(pointerGui())) return false;
+    // A window is drawn over what is outside it: a press on a window the last frame drew is for its own
+    // controls (the quit window's Cancel over a keypad's key).
+    for (const auto& [id, area] : windowAreasShown_)
+        if (id != windowId_ && area.contains(pointer_)) return false;
     pressUsed_ = true;
     return true;
 }
@@ -208,7 +259,13 @@ void Gui::emitRect(const Rect& r, Color c) {
     building_.push_back(std::move(d));
 }
 
-void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color c) {
+int Gui::laidControl(const Rect& r, bool button) {
+    if (engine_.guiPass() != Engine::GuiPass::Repaint) return -1;
+    laidBuilding_.controls.push_back(Laid::Control{toScreen(r), button});
+    return static_cast<int>(laidBuilding_.controls.size()) - 1;
+}
+
+void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color c, int control) {
     if (engine_.guiPass() != Engine::GuiPass::Repaint || text.empty()) return;
     DrawCommand d;
     d.kind = DrawCommand::Kind::Text;
@@ -216,6 +273,17 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     d.color = tint(c, color_);
     d.align = align;
     d.runs = parseRichText(text, kFontSize, std::abs(matrix_[1][1]));
+    // Where the renderer puts its lines: wrapped to the rectangle and placed in it by the alignment.
+    const TextBlock b = wrapText(d.runs, d.rect.w);
+    if (b.lines > 0) {
+        Laid::Text t;
+        t.box = alignIn(d.rect, b.width, b.height, align);
+        for (const TextRun& run : d.runs) t.px = std::max(t.px, run.size);
+        t.button = control;
+        t.window = windowControl_;
+        t.words = plainText(text);
+        laidBuilding_.texts.push_back(std::move(t));
+    }
     building_.push_back(std::move(d));
 }
 
@@ -225,8 +293,9 @@ bool Gui::button(Rect r, std::string_view label) {
     const bool clicked = takePress(r) || takeClick(label);
     const bool active = pointerHeld_ && r.contains(pointerGui());
     if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(r));
+    const int control = laidControl(r, true);
     emitRect(r, active ? kButtonActive : kButton);
-    emitText(r, label, TextAlign::MiddleCenter, kTextColor);
+    emitText(r, label, TextAlign::MiddleCenter, kTextColor, control);
     if (clicked && engine_.trace().enabled())
         engine_.trace().emit("gui.button", {{"label", plainText(label)}});
     return clicked;
@@ -255,15 +324,16 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     }
     if (engine_.guiPass() == Engine::GuiPass::Repaint) {
         hotBuilding_.push_back(toScreen(out));
+        windowAreasBuilding_.emplace_back(id, toScreen(out));
         if (std::ranges::find(windowsBuilding_, id, &std::pair<int, std::string>::first) ==
             windowsBuilding_.end())
             windowsBuilding_.emplace_back(id, plainText(title));
     }
+    const int control = laidControl(out, false);
     emitRect(out, kWindow);
-    emitText(Rect{out.x, out.y, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
 
     const Vec2 savedOrigin = origin_;
-    const int savedId = windowId_;
+    const int savedId = windowId_, savedControl = windowControl_;
     const Rect savedRect = windowRect_;
     const std::size_t depth = stack_.size();
     Container c;
@@ -273,13 +343,17 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     stack_.push_back(c);
     origin_ += Vec2(out.x, out.y);
     windowId_ = id;
+    windowControl_ = control;
     windowRect_ = out;
     auto restore = [&] {
         stack_.resize(std::min(stack_.size(), depth));
         origin_ = savedOrigin;
         windowId_ = savedId;
+        windowControl_ = savedControl;
         windowRect_ = savedRect;
     };
+    // The title, on its window (the origin is the window's now).
+    emitText(Rect{0, 0, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
     try {
         if (fn) fn(id);
     } catch (...) {
@@ -415,12 +489,12 @@ void Gui::space(float pixels) {
 
 bool Gui::layoutButton(std::string_view label, float width) {
     sync();
-    return button(nextLayoutRect(width, textWidth(label), kLineHeight, false), label);
+    return button(nextLayoutRect(width, labelWidth(label), kLineHeight, false), label);
 }
 
 void Gui::layoutLabel(std::string_view text, float width) {
     sync();
-    label(nextLayoutRect(width, textWidth(text), kLineHeight, false), text);
+    label(nextLayoutRect(width, labelWidth(text), kLineHeight, false), text);
 }
 
 }  // namespace engine::ui

@@ -138,6 +138,13 @@ TextBlock wrapText(const std::vector<TextRun>& runs, float maxWidth) {
     return b;
 }
 
+Rect alignIn(const Rect& f, float w, float h, TextAlign align) {
+    const int a = static_cast<int>(align), col = a % 3, row = a / 3;
+    const float x = col == 0 ? f.x : col == 1 ? f.x + (f.w - w) * 0.5f : f.x + f.w - w;
+    const float y = row == 0 ? f.y : row == 1 ? f.y + (f.h - h) * 0.5f : f.y + f.h - h;
+    return Rect{x, y, w, h};
+}
+
 Vec2 plateMargin(float px) {
     return Vec2(std::ceil(px * 0.45f), std::ceil(px * 0.15f));
 }
@@ -164,9 +171,8 @@ struct Placing {
         const float maxW = f.w > 0 ? std::min(f.w, bandW) : bandW;
         t.block = wrapToFit(t.runs, maxW, s.mm(kMinTextMm));
         const float bw = t.block.width, bh = t.block.height;
-        const int a = static_cast<int>(t.align), col = a % 3, row = a / 3;
-        float x = col == 0 ? f.x : col == 1 ? f.x + (f.w - bw) * 0.5f : f.x + f.w - bw;
-        float y = row == 0 ? f.y : row == 1 ? f.y + (f.h - bh) * 0.5f : f.y + f.h - bh;
+        const Rect at = alignIn(f, bw, bh, t.align);
+        float x = at.x, y = at.y;
         if (top) y = *top + margin.y;
         // Inside the band, then inside the safe area (a block too big for it keeps its top-left in).
         x = std::clamp(x, lo + margin.x, std::max(lo + margin.x, hi - margin.x - bw));
@@ -220,16 +226,7 @@ void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& sh
             // A control's label keeps its control's rectangle (the control is kept on screen itself).
             // On one line where it can be: made smaller (to the readable minimum) before it wraps.
             t.block = wrapToFit(t.runs, t.frame.w, screen.mm(kMinTextMm), true);
-            const int a = static_cast<int>(t.align), col = a % 3, row = a / 3;
-            const Rect& f = t.frame;
-            const float bw = t.block.width, bh = t.block.height;
-            t.box = Rect{col == 0   ? f.x
-                         : col == 1 ? f.x + (f.w - bw) * 0.5f
-                                    : f.x + f.w - bw,
-                         row == 0   ? f.y
-                         : row == 1 ? f.y + (f.h - bh) * 0.5f
-                                    : f.y + f.h - bh,
-                         bw, bh};
+            t.box = alignIn(t.frame, t.block.width, t.block.height, t.align);
             t.outer = t.box;
             continue;
         }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/components.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text_layout.h"
@@ -338,6 +340,11 @@ Ui::Layout Ui::layout(DrawList* draws) const {
     std::vector<Cover> covers;
     walkAll(engine_, sortedCanvases(), screen, nullptr, draws, &pending, &retained, m.mm(kMinTextMm),
             textScale_, &covers);
+    // The immediate-mode GUI draws over all of it: its windows cover as an opaque panel drawn last does.
+    const Gui* gui = engine_.service<Gui>();
+    if (gui)
+        for (const Gui::Laid::Control& c : gui->laidOut().controls)
+            if (!c.button) covers.push_back(Cover{std::numeric_limits<int>::max(), c.rect});
     // Whether an opaque panel drawn after `order` hides all of `r` that is on screen.
     const auto covered = [&](const Rect& r, int order) {
         const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
@@ -360,16 +367,28 @@ Ui::Layout Ui::layout(DrawList* draws) const {
     out.controls = std::move(screen.touch);
     const std::size_t touchCount = out.touchControls = out.controls.size();
     for (const RetainedControl& c : retained) out.controls.push_back(c.rect);
+    out.guiFirst = out.controls.size();
+    if (gui)
+        for (const Gui::Laid::Control& c : gui->laidOut().controls) {
+            out.controls.push_back(c.rect);
+            out.guiButton.push_back(c.button);
+        }
     std::vector<TextPlacement> places;
     places.reserve(pending.size());
     for (PendingText& p : pending) {
         for (int& i : p.place.own) i += static_cast<int>(touchCount);
         places.push_back(std::move(p.place));
     }
-    arrangeTexts(places, out.controls, m);
+    // Texts keep clear of the GUI's buttons; its windows are drawn over them (a dialog over the menu).
+    std::vector<Rect> avoid = out.controls;
+    for (std::size_t i = 0; i < out.guiButton.size(); ++i)
+        if (!out.guiButton[i]) avoid[out.guiFirst + i] = Rect{};
+    arrangeTexts(places, avoid, m);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const TextPlacement& t = places[i];
-        out.texts.push_back(ShownText{pending[i].object, t.box, t.outer, t.label, t.own});
+        float px = 0;
+        for (const TextRun& r : t.block.runs) px = std::max(px, r.size);
+        out.texts.push_back(ShownText{pending[i].object, {}, px, t.box, t.outer, t.label, t.own});
         if (!draws) continue;
         DrawCommand& text = (*draws)[std::size_t(pending[i].textDraw)];
         text.rect = t.box;
@@ -380,6 +399,14 @@ Ui::Layout Ui::layout(DrawList* draws) const {
         plate.color.a *= t.label ? 0.f : text.color.a;
         plate.rect = plate.color.a > 0 ? t.outer : Rect{};
     }
+    // The GUI's texts, where it draws them: a text on a button or in a window is that control's own.
+    if (gui)
+        for (const Gui::Laid::Text& t : gui->laidOut().texts) {
+            std::vector<int> own;
+            for (int c : {t.button, t.window})
+                if (c >= 0) own.push_back(static_cast<int>(out.guiFirst) + c);
+            out.texts.push_back(ShownText{nullptr, t.words, t.px, t.box, t.box, !own.empty(), own});
+        }
     // Plates nobody asked for go (their placeholders held the plates' places behind the texts).
     if (draws)
         std::erase_if(*draws, [](const DrawCommand& d) {
@@ -438,7 +465,10 @@ std::optional<Rect> Ui::screenRect(const GameObject& o) const {
 
 void Ui::press(Pointer& p, Vec2 pos, const std::vector<Element>& els) {
     p.last = pos;
-    GameObject* target = handlerFor(topHit(els, pos));
+    // The immediate-mode GUI is drawn over the retained UI: a press on one of its buttons or windows is
+    // the GUI's alone (a tap on the quit window's Cancel does not also press the menu button under it).
+    const Gui* gui = engine_.service<Gui>();
+    GameObject* target = gui && gui->covers(pos) ? nullptr : handlerFor(topHit(els, pos));
     p.pressed = target;
     if (!target) return;
     PointerEvent ev{p.id, pos, Vec2(0.f), rectOf(els, target)};

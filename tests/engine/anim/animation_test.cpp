@@ -295,6 +295,37 @@ TEST(ClipLibrary, MisshapenFilesAreReportedNotTrusted) {
 
 namespace {
 
+// The libraries are read when a scene's Animation first asks for a clip, not when the runtime starts: a
+// scene that animates nothing reads none, and a broken entry is still reported, once, when they are read.
+int logCount(const World& w, const std::string& part) {
+    int n = 0;
+    for (const auto& [level, line] : w.logs()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+TEST(ClipLibrary, IsReadWhenAnAnimationFirstAsksAndStillReportsABrokenEntry) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/build.json") << R"({"scenes": ["still", "moving"]})";
+    std::ofstream(dir.path() + "/clips.json") << R"({"clips": {
+        "slide": {"curves": [{"property": "position.x", "keys": [[0, 3], [1, 3]]}]},
+        "broken": {"wrap": "sideways"}}})";
+    std::ofstream(dir.path() + "/still.json") << R"({"scene": "still", "objects": [{"name": "Post"}]})";
+    std::ofstream(dir.path() + "/moving.json") << R"({"scene": "moving", "objects": [
+        {"name": "Walker", "components": [{"type": "Animation", "clip": "slide"}]}]})";
+
+    World w{{.scenesDir = dir.path()}};
+    ASSERT_TRUE(w.load("still"));
+    w.frames(2);
+    EXPECT_EQ(logCount(w, "Library error"), 0) << "read before any Animation asked";
+    ASSERT_TRUE(w.load("moving"));
+    w.frames(2);
+    EXPECT_FLOAT_EQ(w.scene().find("Walker")->transform().position().x, 3.f);
+    EXPECT_EQ(logCount(w, "Library error: "), 1);
+    EXPECT_TRUE(w.logged("clips.json: /clips/broken/wrap: expected \"once\", \"loop\" or \"clamp\""));
+    ASSERT_TRUE(w.load("moving"));
+    EXPECT_EQ(logCount(w, "Library error: "), 1) << "read once";
+}
+
 // Two scenes' clips of one name: the library keeps the first and reports the second; a component holds a
 // library clip under a name of its own, so each scene's script can play "a1".
 TEST(ClipLibrary, ANameDefinedInTwoFilesIsReportedAndAComponentCanRenameAClip) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/scene.h"
@@ -235,6 +236,75 @@ TEST_F(QuitWindow, ButtonsInWindowCoordinatesAndByScript) {
     w.input().click("Quit");
     w.frames(1);
     EXPECT_TRUE(quit);
+}
+
+TEST_F(QuitWindow, MeasureLaysItOutForAnotherScreenAndLeavesTheFrameAsItWas) {
+    float gameTime = 0;  // what a fade counts in its GUI passes
+    add([&](Gui&) { gameTime += w.engine().time().deltaTime; });
+    w.frames(1);
+    const Gui::Laid& laid = gui->laidOut();
+    ASSERT_EQ(laid.controls.size(), 3u) << "the window, Quit, Cancel";
+    EXPECT_FALSE(laid.controls[0].button);
+    EXPECT_TRUE(laid.controls[1].button);
+    expectRect(laid.controls[0].rect, {760, 465, 400, 150});
+    expectRect(laid.controls[1].rect, {840, 575, 100, 20});
+    ASSERT_EQ(laid.texts.size(), 4u);
+    EXPECT_EQ(laid.texts[0].words, "Quit Window");
+    EXPECT_EQ(laid.texts[2].words, "Quit");
+    EXPECT_EQ(laid.texts[2].button, 1);
+    EXPECT_EQ(laid.texts[2].window, 0);
+    EXPECT_EQ(laid.texts[1].button, -1) << "the question is on no button";
+    EXPECT_NEAR(laid.texts[2].px, Gui::kFontSize, 1e-3);
+    // Its lines, centred on the button as the renderer centres them.
+    EXPECT_NEAR(laid.texts[2].box.x + laid.texts[2].box.w * 0.5f, 890, 1e-3);
+
+    // A dense phone: GUI pixels are 160-dpi pixels about the screen's middle.
+    const DrawList drawn = gui->drawList();
+    w.input().setMousePosition({890, 585});  // over Quit on the first screen, and held
+    w.input().setMouseButton(0, true);
+    w.frames(1);
+    ASSERT_TRUE(quit);
+    quit = false;
+    const DrawList held = gui->drawList();
+    const float timeBefore = gameTime;
+    ASSERT_GT(timeBefore, 0);
+    w.engine().setScreenSize(2400, 1080);
+    w.engine().setSafeArea({110, 0, 2290, 1080, 405});
+    gui->measure();
+    const float k = 405.f / 160;
+    expectRect(gui->laidOut().controls[0].rect,
+               {1200 + (760 - 1200) * k, 540 + (465 - 540) * k, 400 * k, 150 * k});
+    EXPECT_NEAR(gui->laidOut().texts[2].px, Gui::kFontSize * k, 1e-3);
+    EXPECT_FALSE(quit) << "a measure takes no press";
+    EXPECT_EQ(gameTime, timeBefore) << "no time passes in its passes";
+    ASSERT_EQ(gui->drawList().size(), held.size()) << "the frame's draw list stays";
+    for (std::size_t i = 0; i < held.size(); ++i) expectRect(gui->drawList()[i].rect, held[i].rect);
+    EXPECT_TRUE(gui->covers({800, 500})) << "and so does what the touch layer asks";
+    w.engine().setScreenSize(1920, 1080);
+    w.engine().setSafeArea({0, 0, 0, 0, 160});
+    gui->measure();
+    expectRect(gui->laidOut().controls[0].rect, {760, 465, 400, 150});
+    w.input().setMouseButton(0, false);
+    w.frames(1);
+    ASSERT_EQ(gui->drawList().size(), drawn.size());
+}
+
+TEST_F(QuitWindow, APressOnItIsForItsControlsNotForAButtonItCovers) {
+    // A keypad's key drawn by an earlier behaviour, under the window's Cancel (screen 980..1080, 575..595).
+    int keyPresses = 0;
+    auto& key = add([&](Gui& g) { keyPresses += g.button({950, 560, 200, 200}, "5") ? 1 : 0; });
+    auto& order = w.scene().hookList(3);
+    std::rotate(order.begin(), order.end() - 1, order.end());  // the key's onGUI runs first
+    w.frames(1);
+    press({1000, 585});
+    release();
+    EXPECT_EQ(keyPresses, 0);
+    EXPECT_FALSE(shown) << "Cancel took it";
+    w.frames(1);
+    press({1000, 585});  // the window is gone: the key is on top
+    release();
+    EXPECT_EQ(keyPresses, 1);
+    (void)key;
 }
 
 TEST_F(QuitWindow, ColourTintsTheWindow) {

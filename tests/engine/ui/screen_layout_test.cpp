@@ -1,11 +1,12 @@
 // Texts and controls on real screens: canvases scale by the short side, texts wrap, keep a readable size
 // in millimetres, stay inside the safe area, keep clear of the touch controls and the UI's buttons,
 // stack instead of overlapping and have their plate drawn right behind them; a canvas whose buttons do
-// not fit the screen is drawn smaller until they do.
+// not fit the screen is drawn smaller until they do. The immediate-mode GUI is drawn over all of it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -14,6 +15,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/components.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui.h"
@@ -131,7 +133,7 @@ struct Screen : ::testing::Test {
     }
     const Ui::ShownText& shown(const Ui::Layout& l, const std::string& name) {
         for (const auto& t : l.texts)
-            if (t.object->name() == name) return t;
+            if (t.object && t.object->name() == name) return t;
         throw std::runtime_error("not shown: " + name);
     }
     static bool inside(const Rect& r, const Rect& s) {
@@ -271,6 +273,71 @@ TEST_F(Screen, AButtonUnderAnOpaquePanelDoesNotMoveThePanelsTexts) {
     const Rect& box = l.texts[0].box;
     EXPECT_NEAR(box.x + box.w * 0.5f, 640, 1);
     EXPECT_NEAR(box.y + box.h * 0.5f, 360, 1);
+}
+
+// Draws what a test gives it with the immediate-mode GUI.
+class GuiDrawer : public Behaviour {
+public:
+    std::function<void(Gui&)> fn;
+    void onGUI() override { fn(*engine().service<Gui>()); }
+};
+
+// Counts the presses the retained UI delivers to its object.
+class Presses : public Behaviour, public PointerHandler {
+public:
+    int n = 0;
+    void onPointerDown(const PointerEvent&) override { ++n; }
+};
+
+TEST_F(Screen, TheGuiIsDrawnOverTheRetainedUiCaptionsKeepClearOfItsButtonsAndItsPressesAreItsOwn) {
+    // A keypad key over the screen's middle, a window over a retained button at the top left.
+    bool keyPressed = false;
+    auto& drawer = world.scene().createObject("gui").addComponent<GuiDrawer>();
+    drawer.fn = [&](Gui& g) {
+        keyPressed |= g.button({540, 260, 200, 200}, "5");
+        g.window(
+            0, {0, 0, 500, 200}, [](int) {}, "Window");
+    };
+    caption("middle", "Under the key", {0, 0}, 38, {600, 80});
+    GameObject& under = button("under", {-760, 460}, {300, 100}, "Behind");
+    auto& presses = under.addComponent<Presses>();
+    screen(1280, 720, 160);
+    world.frames(1);
+    const Ui::Layout l = ui->layout();
+    ASSERT_EQ(l.guiButton, (std::vector<bool>{true, false})) << "the key, then the window";
+    const Rect key = l.controls[l.guiFirst], window = l.controls[l.guiFirst + 1];
+    EXPECT_EQ(key, (Rect{540, 260, 200, 200}));
+    EXPECT_FALSE(overlaps(shown(l, "middle").outer, key)) << "the caption moves clear of the GUI's button";
+    EXPECT_THROW(shown(l, "underLabel"), std::runtime_error) << "the window covers the button and its label";
+    EXPECT_EQ(l.controls[l.guiFirst - 1].w, 0) << "... so the button takes no place";
+    int guiTexts = 0;
+    for (const auto& t : l.texts)
+        if (!t.object) {
+            ++guiTexts;
+            const int control = t.gui == "5" ? int(l.guiFirst) : int(l.guiFirst) + 1;
+            EXPECT_EQ(t.own, std::vector<int>{control}) << t.gui << " is on its control";
+            EXPECT_TRUE(inside(t.box, l.controls[std::size_t(control)])) << t.gui;
+        }
+    EXPECT_EQ(guiTexts, 2) << "the key's digit and the window's title";
+
+    // A press on the window over the retained button is the GUI's; beside the window the button takes it.
+    const Rect behind = *ui->screenRect(under);
+    ASSERT_TRUE(overlaps(behind, window));
+    auto press = [&](Vec2 p) {
+        world.input().setMousePosition(p);
+        world.input().setMouseButton(0, true);
+        world.frames(1);
+        world.input().setMouseButton(0, false);
+        world.frames(1);
+    };
+    press({behind.x + 10, behind.y + 10});
+    EXPECT_EQ(presses.n, 0);
+    drawer.fn = [&](Gui& g) { keyPressed |= g.button({540, 260, 200, 200}, "5"); };
+    world.frames(1);
+    press({behind.x + 10, behind.y + 10});
+    EXPECT_EQ(presses.n, 1) << "with the window gone";
+    press({640, 360});
+    EXPECT_TRUE(keyPressed);
 }
 
 TEST_F(Screen, ACanvasWhoseButtonsDoNotFitIsDrawnSmallerUntilTheyDo) {

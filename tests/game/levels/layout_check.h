@@ -1,10 +1,14 @@
 // The layout check of the levels tests: the texts a player sees, laid out on five screen shapes of real
 // phones and tablets (their densities, one with a notch), must each be inside the safe area, clear of
-// each other and of every control that is not their own. No window: the UI's layout is rectangles.
+// each other and of every control that is not their own, and at least the readable size. The
+// immediate-mode GUI (the quit window, the keypad) is laid out on each shape too (Gui::measure): its
+// buttons must be touchable (9 mm each way, 2 mm from each other and from the touch controls) and all of
+// it inside the safe area. No window: the UI's and the GUI's layouts are rectangles.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,6 +19,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/components.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 
 namespace layout_check {
@@ -49,25 +54,51 @@ inline std::string textOf(const engine::GameObject* o) {
     return "'" + o->name() + "' (\"" + s + "\")";
 }
 
+inline std::string textOf(const engine::ui::Ui::ShownText& t) {
+    if (t.object) return textOf(t.object);
+    std::string s = t.gui;
+    if (s.size() > 40) s = s.substr(0, 40) + "...";
+    return "the GUI's text \"" + s + "\"";
+}
+
+/// How far apart two rectangles are, edge to edge (negative when they overlap).
+inline float apart(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    const float dx = std::max(a.x - (b.x + b.w), b.x - (a.x + a.w));
+    const float dy = std::max(a.y - (b.y + b.h), b.y - (a.y + a.h));
+    return std::max(dx, dy);
+}
+
 /// What is wrong with the layout of the shown texts on the engine's current screen ("" lines: none).
 inline std::vector<std::string> faults(const engine::Engine& e) {
     std::vector<std::string> out;
     const auto* ui = e.service<engine::ui::Ui>();
     if (!ui) return out;
     const engine::ui::Ui::Layout l = ui->layout();
-    const engine::ui::Rect safe = ui->metrics().safe;
+    const engine::ui::ScreenMetrics screen = ui->metrics();
+    const engine::ui::Rect safe = screen.safe;
     auto inside = [&](const engine::ui::Rect& r) {
         return r.x >= safe.x - 1 && r.y >= safe.y - 1 && r.x + r.w <= safe.x + safe.w + 1 &&
                r.y + r.h <= safe.y + safe.h + 1;
     };
+    auto behindGuiWindow = [&](const engine::ui::Rect& r) {
+        for (std::size_t g = 0; g < l.guiButton.size(); ++g)
+            if (!l.guiButton[g] && engine::ui::overlaps(r, l.controls[l.guiFirst + g])) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < l.texts.size(); ++i) {
         const auto& t = l.texts[i];
-        if (!inside(t.outer))
-            out.push_back(textOf(t.object) + " leaves the safe area at " + describe(t.outer));
+        if (!inside(t.outer)) out.push_back(textOf(t) + " leaves the safe area at " + describe(t.outer));
+        if (t.px < screen.mm(engine::ui::kMinTextMm) - 0.05f)
+            out.push_back(textOf(t) + " is drawn at " + std::to_string(int(t.px)) + " px, under 2.2 mm");
         for (std::size_t c = 0; c < l.controls.size(); ++c) {
             const bool own = std::find(t.own.begin(), t.own.end(), int(c)) != t.own.end();
+            // The GUI is drawn over the retained UI and takes the touches on it; what a GUI window
+            // covers is behind it, as a menu behind a dialog.
+            const bool retainedControl = c >= l.touchControls && c < l.guiFirst;
+            if (!t.object && retainedControl) continue;
+            if (t.object && c >= l.guiFirst && behindGuiWindow(t.outer)) continue;
             if (!own && engine::ui::overlaps(t.outer, l.controls[c]))
-                out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t.object));
+                out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t));
         }
         if (t.label) {
             // A button's label reads on its button: its words stay within the button's edges.
@@ -76,16 +107,39 @@ inline std::vector<std::string> faults(const engine::Engine& e) {
                 return t.box.x >= b.x - 1 && t.box.x + t.box.w <= b.x + b.w + 1;
             });
             if (!onItsControl)
-                out.push_back(textOf(t.object) + " runs past its button's edges at " + describe(t.box));
+                out.push_back(textOf(t) + " runs past its button's edges at " + describe(t.box));
             continue;
         }
         for (std::size_t j = i + 1; j < l.texts.size(); ++j)
             if (!l.texts[j].label && engine::ui::overlaps(t.outer, l.texts[j].outer))
-                out.push_back(textOf(t.object) + " and " + textOf(l.texts[j].object) + " overlap");
+                out.push_back(textOf(t) + " and " + textOf(l.texts[j]) + " overlap");
     }
     for (std::size_t c = 0; c < l.touchControls; ++c)
         if (!inside(l.controls[c]))
             out.push_back("a touch control leaves the safe area at " + describe(l.controls[c]));
+    // The GUI's buttons are touched as the touch controls are; its windows stay clear of those.
+    const float minSize = screen.mm(engine::ui::kMinControlMm) - 0.5f;
+    const float minGap = screen.mm(engine::ui::kControlGapMm) - 0.5f;
+    for (std::size_t g = 0; g < l.guiButton.size(); ++g) {
+        const engine::ui::Rect& r = l.controls[l.guiFirst + g];
+        const std::string what =
+            std::string(l.guiButton[g] ? "the GUI's button" : "the GUI's window") + " at " + describe(r);
+        if (!inside(r)) out.push_back(what + " leaves the safe area");
+        if (!l.guiButton[g]) {
+            for (std::size_t c = 0; c < l.touchControls; ++c)
+                if (engine::ui::overlaps(r, l.controls[c]))
+                    out.push_back("a touch control at " + describe(l.controls[c]) + " covers " + what);
+            continue;
+        }
+        if (r.w < minSize || r.h < minSize) out.push_back(what + " is smaller than 9 mm");
+        for (std::size_t c = 0; c < l.touchControls; ++c)
+            if (apart(r, l.controls[c]) < minGap)
+                out.push_back(what + " is less than 2 mm from a touch control at " + describe(l.controls[c]));
+        for (std::size_t o = g + 1; o < l.guiButton.size(); ++o)
+            if (l.guiButton[o] && apart(r, l.controls[l.guiFirst + o]) < minGap)
+                out.push_back(what + " is less than 2 mm from the GUI's button at " +
+                              describe(l.controls[l.guiFirst + o]));
+    }
     return out;
 }
 
@@ -93,23 +147,31 @@ inline std::vector<std::string> faults(const engine::Engine& e) {
 inline std::vector<std::string> faultsOnEveryShape(engine::Engine& e) {
     const int w = e.screenWidth(), h = e.screenHeight();
     const engine::ScreenSafeArea before = e.safeArea();
+    auto* gui = e.service<engine::ui::Gui>();
     std::vector<std::string> out;
     for (const Shape& s : kShapes) {
         e.setScreenSize(s.w, s.h);
         engine::ScreenSafeArea a = s.safe;
         if (a.w <= 0) a = {0, 0, s.w, s.h, s.dpi};
         e.setSafeArea(a);
+        if (gui) gui->measure();
         for (std::string& f : faults(e)) out.push_back(std::string(s.name) + ": " + f);
     }
     e.setScreenSize(w, h);
     e.setSafeArea(before.w == w && before.h == h && before.x == 0 && before.y == 0
                       ? engine::ScreenSafeArea{0, 0, 0, 0, before.dpi}
                       : before);
+    if (gui) gui->measure();
     return out;
 }
 
-/// The shown texts and what they say: the set whose every change is checked during play.
+/// The shown texts and what they say (the GUI's with no object): the set whose every change is checked
+/// during play.
 using ShownSet = std::vector<std::pair<const engine::GameObject*, std::string>>;
+inline void addGuiTexts(const engine::Engine& e, ShownSet& set) {
+    if (const auto* gui = e.service<engine::ui::Gui>())
+        for (const auto& t : gui->laidOut().texts) set.emplace_back(nullptr, t.words);
+}
 inline bool shown(const engine::ui::Text& t) {
     return t.enabled() && !t.text.empty() && t.color().a > 0.01f && t.gameObject().activeInHierarchy() &&
            !t.gameObject().destroyPending();
@@ -119,6 +181,7 @@ inline ShownSet shownTexts(const engine::Engine& e) {
     if (const engine::Scene* s = e.activeScene())
         for (const engine::ui::Text* t : s->findComponents<engine::ui::Text>())
             if (shown(*t)) out.emplace_back(&t->gameObject(), t->text);
+    addGuiTexts(e, out);
     return out;
 }
 
@@ -147,6 +210,7 @@ public:
         for (const engine::Ref<engine::ui::Text>& r : texts_)
             if (const engine::ui::Text* t = r.get(); t && shown(*t))
                 now.emplace_back(&t->gameObject(), t->text);
+        addGuiTexts(e, now);
         if (now == last_) return;
         last_ = std::move(now);
         ++checks_;

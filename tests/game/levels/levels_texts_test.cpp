@@ -2,7 +2,8 @@
 // input (and then with the controls for the left hand, and at the largest caption size), laid out on the
 // phones and tablets of layout_check (the levels' scripts check the texts shown
 // during play the same way, in playScript). Each text inside the safe area, no two overlapping, no
-// control over one.
+// control over one. A scene with an immediate-mode GUI (the quit window, a keypad) is checked again with
+// it open: its buttons touchable, all of it inside the safe area and clear of the touch controls.
 
 #include <string>
 
@@ -10,14 +11,32 @@
 #include "engine/prefs/settings.h"
 #include "engine/ui/components.h"
 #include "engine/ui/ui.h"
+#include "game/shell/quit_window.h"
+#include "game/world/password_lock.h"
 #include "levels_fixture.h"
 
 namespace {
 
-struct Texts : levels_fixture::LevelWorld {};
+struct Texts : levels_fixture::LevelWorld {
+    /// Opens (or closes) the scene's GUIs of one kind: 0 the quit windows, 1 the keypads. False: none.
+    bool showGuis(int kind, bool shown) {
+        bool any = false;
+        if (kind == 0)
+            for (game::EseGame* q : world.scene().findComponents<game::EseGame>()) {
+                shown ? q->showAtOnce() : q->hide();
+                any = true;
+            }
+        else
+            for (game::passwordLock* k : world.scene().findComponents<game::passwordLock>()) {
+                k->keypadScreen = shown;
+                any = true;
+            }
+        return any;
+    }
+};
 
 TEST_F(Texts, EverySceneLaysItsShownTextsOutOnEveryScreenShape) {
-    int texts = 0;
+    int texts = 0, guis = 0;
     for (const std::string& name : world.runtime().files().readBuildList()) {
         ASSERT_TRUE(world.load(name));
         for (double at : {0.1, 5.0}) {
@@ -43,8 +62,24 @@ TEST_F(Texts, EverySceneLaysItsShownTextsOutOnEveryScreenShape) {
             ADD_FAILURE() << name << " at 5 s, largest caption size: " << f;
         engine::writeSetting(prefs, "captionSize", 1.f);
         world.frames(1);
+        // With its GUIs open (one kind at a time), for either hand.
+        for (int kind : {0, 1}) {
+            if (!showGuis(kind, true)) continue;
+            for (int leftHanded : {0, 1}) {
+                engine::writeSetting(prefs, "leftHanded", leftHanded);
+                world.frames(1);
+                for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
+                    ADD_FAILURE() << name << " at 5 s, " << (kind ? "its keypad" : "the quit window")
+                                  << " open" << (leftHanded ? ", left hand: " : ": ") << f;
+            }
+            engine::writeSetting(prefs, "leftHanded", 0);
+            ++guis;
+            showGuis(kind, false);
+            world.frames(1);
+        }
     }
     EXPECT_GT(texts, 30) << "the scenes show their texts";
+    EXPECT_GE(guis, 25) << "the scenes with the quit window or a keypad were checked with it open";
 }
 
 }  // namespace

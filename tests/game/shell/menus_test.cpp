@@ -483,6 +483,33 @@ TEST_F(QuitWindow, DraggedWindowStaysWhereItWasDropped) {
     EXPECT_EQ(q->shown(), 1);
 }
 
+TEST_F(QuitWindow, ScreenOfAnotherSizeCentresItAgainAndAFingerTakesItsButtons) {
+    tapKey(engine::Key::Escape);
+    ASSERT_EQ(q->rect(), (engine::ui::Rect{760, 465, 400, 150}));
+    // Turned or resized: centred for the screen it is drawn on, not left where the old one had it.
+    engine().setScreenSize(2400, 1080);
+    engine().setSafeArea({110, 0, 2290, 1080, 405});
+    frames(1);
+    EXPECT_EQ(q->rect(), (engine::ui::Rect{1000, 465, 400, 150}));
+    // On a dense phone its buttons are 9 mm tall at least, and a finger on Cancel's middle closes it.
+    engine().setScreenSize(1280, 720);
+    engine().setSafeArea({0, 0, 1280, 720, 312});
+    frames(1);
+    const auto& laid = gui->laidOut();
+    ASSERT_EQ(laid.controls.size(), 3u);
+    const float mm = 312 / 25.4f;
+    for (std::size_t b : {1u, 2u}) EXPECT_GE(laid.controls[b].rect.h, 9 * mm);
+    const engine::ui::Rect cancel = laid.controls[2].rect;
+    using P = engine::Touch::Phase;
+    const engine::Vec2 at{cancel.x + cancel.w * 0.5f, cancel.y + cancel.h * 0.5f};
+    world->input().setTouches({{1, at, {0, 0}, P::Began}});
+    frames(1);
+    world->input().setTouches({{1, at, {0, 0}, P::Ended}});
+    frames(1);
+    EXPECT_EQ(q->shown(), 0);
+    EXPECT_FALSE(engine().quitRequested());
+}
+
 // --- frame rate and intro ---
 
 TEST_F(Shell, ApplicationAsksForSixtyFramesPerSecond) {

@@ -1,6 +1,8 @@
 // The keypad lock driven through the zone, "E" and clicks on its GUI keys (by label, as an input script
-// clicks them, and by pointer on a 1920 x 1080 screen).
+// clicks them, by pointer on a 1920 x 1080 screen, and by a finger on every phone and tablet shape).
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/gui.h"
@@ -137,19 +139,21 @@ TEST_F(Keypad, ComingBackTheFirstEKeepsTheKeypadHidden) {
     EXPECT_TRUE(lock->keypadScreen);
 }
 
-TEST_F(Keypad, TheVirtualCanvasIsStretchedToTheScreen) {
+TEST_F(Keypad, TheVirtualCanvasIsStretchedToTheScreenEachKeyAGapInsideItsPlace) {
     enter(*lock);
     tap("E");
     const float sx = 1920.f / 1960.f;
+    const float inset = 1.25f * 160 / 25.4f;  // half the 2.5 mm gap, at 160 dpi
     const auto& list = gui->drawList();
     ASSERT_FALSE(list.empty());
     const auto& first = list.front();
-    EXPECT_NEAR(first.rect.x, 700 * sx, 1e-3);
-    EXPECT_NEAR(first.rect.w, 200 * sx, 1e-3);
-    EXPECT_NEAR(first.rect.y, 140, 1e-3);
-    EXPECT_NEAR(first.rect.h, 200, 1e-3);
+    EXPECT_NEAR(first.rect.x, 700 * sx + inset, 1e-3);
+    EXPECT_NEAR(first.rect.w, 200 * sx - 2 * inset, 1e-3);
+    EXPECT_NEAR(first.rect.y, 140 + inset, 1e-3);
+    EXPECT_NEAR(first.rect.h, 200 - 2 * inset, 1e-3);
 
-    // A touch just inside the 4 key's left edge (GUI 700 = screen 685.7) types 4; just outside, nothing.
+    // A touch just inside the 4 key's left edge (GUI 700 = screen 685.7, the key 7.9 px in) types 4; in
+    // the gap before it, nothing.
     auto touch = [&](engine::Vec2 p) {
         world.input().setMousePosition(p);
         world.input().setMouseButton(0, true);
@@ -157,14 +161,86 @@ TEST_F(Keypad, TheVirtualCanvasIsStretchedToTheScreen) {
         world.input().setMouseButton(0, false);
         world.frames(1);
     };
-    touch({684, 400});
+    touch({692, 400});
     EXPECT_EQ(lock->input, "");
-    touch({687, 400});
+    touch({695, 400});
     EXPECT_EQ(lock->input, "4");
-    touch({1280, 900});  // clear reaches GUI x 1300 = screen 1273.5
+    touch({1267, 900});  // clear reaches GUI x 1300 = screen 1273.5, less the gap: 1265.6
     EXPECT_EQ(lock->input, "4");
-    touch({1270, 900});
+    touch({1264, 900});
     EXPECT_EQ(lock->input, "");
+}
+
+// The keys as drawn in the last repaint: each label's text command follows its key's rectangle.
+std::vector<std::pair<std::string, engine::ui::Rect>> drawnKeys(const engine::ui::Gui& gui) {
+    std::vector<std::pair<std::string, engine::ui::Rect>> out;
+    const auto& list = gui.drawList();
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i].kind == engine::ui::DrawCommand::Kind::Text && !list[i].runs.empty())
+            out.emplace_back(list[i].runs.front().text, list[i - 1].rect);
+    return out;
+}
+
+TEST_F(Keypad, OnEveryPhoneAndTabletAFingerOnAKeyTypesItsDigitAndOneInTheGapNothing) {
+    struct Shape {
+        const char* name;
+        int w, h;
+        float dpi;
+        engine::ScreenSafeArea safe;
+    };
+    const Shape shapes[] = {
+        {"1280x720 phone", 1280, 720, 312, {0, 0, 1280, 720, 312}},
+        {"1560x720 phone", 1560, 720, 282, {0, 0, 1560, 720, 282}},
+        {"2400x1080 phone with a notch", 2400, 1080, 405, {110, 0, 2290, 1080, 405}},
+        {"1024x768 tablet", 1024, 768, 132, {0, 0, 1024, 768, 132}},
+        {"2048x1536 tablet", 2048, 1536, 264, {0, 0, 2048, 1536, 264}},
+    };
+    using P = engine::Touch::Phase;
+    auto finger = [&](engine::Vec2 p) {
+        world.input().setTouches({{1, p, {0, 0}, P::Began}});
+        world.frames(1);
+        world.input().setTouches({{1, p, {0, 0}, P::Ended}});
+        world.frames(1);
+        world.input().setTouches({});
+        world.frames(1);
+    };
+    enter(*lock);
+    tap("E");
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        world.engine().setScreenSize(s.w, s.h);
+        world.engine().setSafeArea(s.safe);
+        world.frames(1);
+        const float mm = s.dpi / 25.4f;
+        const auto keys = drawnKeys(*gui);
+        ASSERT_EQ(keys.size(), kAllKeys.size());
+        for (const auto& [label, r] : keys) {
+            SCOPED_TRACE(label);
+            EXPECT_GE(std::min(r.w, r.h), 9 * mm) << "a key a finger can take";
+            finger({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+            if (label == "clear")
+                EXPECT_EQ(lock->input, "");
+            else
+                EXPECT_EQ(lock->input, label) << "typed by a finger on its middle";
+            finger({r.x + 2, r.y + r.h - 2});  // near its corner
+            EXPECT_EQ(lock->input, label == "clear" ? "" : label + label);
+            lock->input.clear();
+        }
+        // Between 1 and 2, and between 1 and 4: the gap is no key's.
+        const engine::ui::Rect one = keys[0].second, two = keys[1].second, four = keys[3].second;
+        EXPECT_GE(two.x - (one.x + one.w), 2 * mm);
+        EXPECT_GE(four.y - (one.y + one.h), 2 * mm);
+        finger({(one.x + one.w + two.x) * 0.5f, one.y + one.h * 0.5f});
+        finger({one.x + one.w * 0.5f, (one.y + one.h + four.y) * 0.5f});
+        EXPECT_EQ(lock->input, "");
+    }
+    // The small dense phone draws the keypad larger than its stretch (130.6 px, 10.6 mm, a step): 12 mm.
+    world.engine().setScreenSize(1280, 720);
+    world.engine().setSafeArea({0, 0, 1280, 720, 312});
+    world.frames(1);
+    const auto keys = drawnKeys(*gui);
+    ASSERT_EQ(keys.size(), kAllKeys.size());
+    EXPECT_NEAR(keys[1].second.x - keys[0].second.x, 12 * 312 / 25.4f, 0.5f);
 }
 
 TEST_F(Keypad, WithoutAGateTaggedA6TheCodeOpensButNothingAnimates) {

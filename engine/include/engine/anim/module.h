@@ -3,6 +3,7 @@
 // behaviour for clip events (SceneSwitch), and the system that advances them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,25 @@ class Registry;
 class AnimSystem : public System {
 public:
     /// The clip library (clips.json and clips/*.json).
-    ClipLibrary& clips() { return clips_; }
+    ClipLibrary& clips() {
+        readDeferred();
+        return clips_;
+    }
     /// The animator library (animators.json and animators/*.json).
-    ControllerLibrary& controllers() { return controllers_; }
+    ControllerLibrary& controllers() {
+        readDeferred();
+        return controllers_;
+    }
     /// Problems found while reading the libraries (also logged).
-    const std::vector<std::string>& libraryErrors() const { return errors_; }
+    const std::vector<std::string>& libraryErrors() {
+        readDeferred();
+        return errors_;
+    }
     /// Reads the libraries of a scenes folder (clips.json, animators.json and their folders).
     void loadLibraries(const std::string& scenesDir);
+    /// As loadLibraries, when the libraries are first asked for: a run whose scenes animate nothing
+    /// never reads them.
+    void loadLibrariesOnUse(const std::string& scenesDir) { deferredDir_ = scenesDir; }
 
     /// Advances `a` every frame from now on (its awake calls this); destroyed ones drop out.
     void track(Animation* a) { animations_.push_back(a); }
@@ -37,6 +50,13 @@ public:
     void sceneUnloading(Scene&) override;
 
 private:
+    void readDeferred() {
+        if (!deferredDir_) return;
+        const std::string dir = std::move(*deferredDir_);
+        deferredDir_.reset();
+        loadLibraries(dir);
+    }
+    std::optional<std::string> deferredDir_;
     ClipLibrary clips_;
     ControllerLibrary controllers_;
     std::vector<std::string> errors_;
@@ -47,7 +67,8 @@ private:
 namespace anim {
 /// Registers Animation, Animator and SceneSwitch.
 void registerTypes(Registry& reg);
-/// Makes the animation system with the libraries of `s.scenesDir` read; sets the AnimSystem service.
+/// Makes the animation system, the libraries of `s.scenesDir` read on first use; sets the AnimSystem
+/// service.
 std::unique_ptr<System> makeSystem(Engine& e, const ModuleSettings& s);
 /// Every problem of a scenes folder's clip and animator libraries (file: JSON path: what is wrong),
 /// including state clips missing from the clip library. For `wardfive validate`.

@@ -181,6 +181,9 @@ public:
     enum class GuiPass { None, Layout, Repaint };
     /// None outside the GUI passes.
     GuiPass guiPass() const { return guiPass_; }
+    /// Runs the active scene's GUI passes once more, outside a frame and with no time passing in them
+    /// (deltaTime 0): the GUI module's measure of another screen shape.
+    void measureGui();
 
     /// Calls `fn`, catching and logging any exception (rate-limited per `site`).
     template <class F>

@@ -74,7 +74,8 @@ private:
     Engine* engine_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::vector<Timed>> wheel_ = std::vector<std::vector<Timed>>(kWheelSize);
+    // kWheelSize buckets, made by the first timed wait (a run without one never zeroes them).
+    std::vector<std::vector<Timed>> wheel_;
     std::int64_t cursor_ = 0;  // every bucket before this tick has been emptied
     std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> overflow_;
     std::vector<Timed> bucket_;

@@ -35,6 +35,7 @@ public:
 private:
     void fillAll();
     std::unordered_map<std::string, std::string> lang_, en_;
+    // The texts whose tokens fill in to something else, filled in; find() takes the others as written.
     std::unordered_map<std::string, std::string> filledLang_, filledEn_;
     std::string controls_ = "desktop";
 };

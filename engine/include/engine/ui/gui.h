@@ -11,7 +11,8 @@
 // Rectangles are GUI pixels (top-left origin, y down) mapped to the screen by the matrix; inside a window
 // they are relative to the window (on a dense screen GUI pixels are 160-dpi pixels: baseMatrix). A button
 // reports a click (a mouse or touch press inside it in this frame, or `click LABEL` from an input script) in
-// one pass only, to the first button that takes it. Matrix and colour start as identity and white for each
+// one pass only, to the first button that takes it; a press on a window the last frame drew goes to that
+// window's controls only (it is drawn over the rest). Matrix and colour start as identity and white for each
 // behaviour's onGUI call. Only the repaint pass draws; its commands are the draw list, complete after the GUI
 // passes (System::afterGui).
 
@@ -50,6 +51,8 @@ public:
     int screenWidth() const;
     /// The engine's screen height in pixels.
     int screenHeight() const;
+    /// Screen pixels of `millimetres` on the engine's screen (its density; 160 dpi where it says none).
+    float mm(float millimetres) const;
 
     // --- controls ---
     /// True in the one pass that takes this frame's click.
@@ -94,6 +97,34 @@ public:
     /// The pass that is running (None outside the GUI passes: controls then draw and report nothing).
     Engine::GuiPass pass() const { return engine_.guiPass(); }
 
+    /// What a repaint pass laid out, in screen pixels: the rectangles the layout check holds to the
+    /// touch rules and the retained UI's texts keep clear of.
+    struct Laid {
+        /// A button or a window, in drawing order.
+        struct Control {
+            Rect rect;
+            bool button = false;  // false: a window (a drag area, not a touch target of its own)
+        };
+        /// A text as the window's renderer places it: its lines' block in its rectangle.
+        struct Text {
+            Rect box;
+            /// The largest font size of its runs, pixels.
+            float px = 0;
+            /// The button it is drawn on and the window it is in, or -1: indices into `controls`.
+            int button = -1, window = -1;
+            /// Its words, tags removed.
+            std::string words;
+        };
+        std::vector<Control> controls;
+        std::vector<Text> texts;
+    };
+    /// The layout of the last repaint pass, or of the last measure().
+    const Laid& laidOut() const { return laid_; }
+    /// Runs the GUI passes once more for the engine's current screen, outside a frame (the layout check
+    /// lays every screen shape out): laidOut() is then that screen's. No time passes in them, no pointer
+    /// or script click is taken, nothing is traced, and the frame's draw list stays as it was.
+    void measure();
+
     // --- the UI system's side ---
     /// Before the GUI passes: latches the pointer and the script clicks the retained UI left over.
     void beginFrame(const std::vector<std::string>& clicks);
@@ -128,7 +159,8 @@ private:
     bool takeClick(std::string_view label);
     void traceWindows();
     void emitRect(const Rect& r, Color c);
-    void emitText(const Rect& r, std::string_view text, TextAlign align, Color c);
+    void emitText(const Rect& r, std::string_view text, TextAlign align, Color c, int control = -1);
+    int laidControl(const Rect& r, bool button);
     Rect toScreen(const Rect& r) const;
     Container& top();
     Rect nextLayoutRect(float width, float autoWidth, float height, bool flexible);
@@ -145,7 +177,10 @@ private:
     std::vector<bool> clickUsed_;
     DrawList building_, shown_;
     std::vector<Rect> hotBuilding_, hotShown_;  // screen rectangles of buttons and windows
+    std::vector<std::pair<int, Rect>> windowAreasBuilding_, windowAreasShown_;  // windows: id, screen rect
     bool repainted_ = false;
+    Laid laidBuilding_, laid_;
+    int windowControl_ = -1;  // the window being drawn: its index in laidBuilding_.controls
     // layout
     std::vector<Container> stack_;
     Vec2 origin_{0};

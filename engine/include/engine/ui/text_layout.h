@@ -63,6 +63,9 @@ struct TextBlock {
 /// word wider than the limit keeps a line of its own.
 TextBlock wrapText(const std::vector<TextRun>& runs, float maxWidth);
 
+/// Where a block `w` wide and `h` tall sits in `frame` by `align` (the renderer places a text's lines so).
+Rect alignIn(const Rect& frame, float w, float h, TextAlign align);
+
 /// One text to place: where its rectangle put it and what it says, in screen pixels.
 struct TextPlacement {
     /// The rectangle its layout gave it.

@@ -43,8 +43,12 @@ public:
 
     /// A shown text as arranged.
     struct ShownText {
-        /// The text's object.
+        /// The text's object (nullptr for a text of the immediate-mode GUI).
         GameObject* object = nullptr;
+        /// A GUI text's words ("" for the retained UI's).
+        std::string gui;
+        /// The largest font size it is drawn at, pixels.
+        float px = 0;
         /// Where its lines are drawn, and that with its plate's margin (screen pixels).
         Rect box, outer;
         /// A control's own label (stays on its control).
@@ -53,11 +57,16 @@ public:
         std::vector<int> own;
     };
     /// What is on screen now: the controls (the touch controls first, then the retained UI's buttons
-    /// and sliders) and the shown texts, back to front.
+    /// and sliders, then the immediate-mode GUI's buttons and windows of its last repaint pass or
+    /// measure) and the shown texts, back to front (the GUI's last). The retained texts keep clear of the
+    /// GUI's controls as of any other; the GUI's own texts stay where it draws them.
     struct Layout {
         std::vector<Rect> controls;
         /// How many of `controls` are touch controls.
         std::size_t touchControls = 0;
+        /// Where the GUI's controls begin in `controls`, and which of them are buttons (not windows).
+        std::size_t guiFirst = 0;
+        std::vector<bool> guiButton;
         std::vector<ShownText> texts;
     };
     /// The layout of this frame's shown texts and controls; with `draws` also the draw commands.
