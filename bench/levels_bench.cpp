@@ -8,6 +8,9 @@
 // The runs go as fast as the machine allows, far ahead of real time, so a clip the worker is still making
 // is asked for sooner than in play; WF_LEVELS_REALTIME=1 paces the frames at 60 a second of wall time (the
 // thread clock still times each frame alone), as the game runs.
+// frame_worst_at is the index of the worst gameplay frame (0: the first frame after the load).
+// WF_LEVELS_SLOW_MS=0.5 lists every gameplay frame of at least that many ms (level, frame, game time) on
+// stderr; WF_LEVELS_FRAMES=N stops each run after N frames (for `perf record` of the first frames).
 // BM_Load/SCENE/built and /cached: the load of each scene alone, building its nav mesh or taking it from a
 // warm cache.
 //   taskset -c 5 ./build/bench/bench/levels_bench --benchmark_repetitions=5
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -116,12 +120,16 @@ void BM_Level(benchmark::State& state, const Level& level) {
     fs::create_directories(tmp);
     const std::string scriptPath = scenesDir() + "/" + level.script + ".input";
     constexpr float kDt = 1.f / 60.f;
-    const long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
+    long maxFrames = static_cast<long>(std::ceil(level.seconds / kDt - 1e-9));
+    if (const char* mf = std::getenv("WF_LEVELS_FRAMES"); mf && *mf)
+        maxFrames = std::min(maxFrames, std::atol(mf));
     const char* paced = std::getenv("WF_LEVELS_REALTIME");
     const bool realtime = paced && *paced && *paced != '0';
+    const char* slowEnv = std::getenv("WF_LEVELS_SLOW_MS");
+    const double slowMs = slowEnv && *slowEnv ? std::atof(slowEnv) : 0;
     double median = 0, worst = 0, load = 0, switchWorst = 0, synthWait = 0;
     bool navCached = false;
-    long frames = 0, switches = 0;
+    long frames = 0, switches = 0, worstAt = -1;
     for (auto _ : state) {
         RuntimeOptions o;
         o.scenesDir = scenesDir();
@@ -149,6 +157,8 @@ void BM_Level(benchmark::State& state, const Level& level) {
         navCached = e.service<NavMesh>()->lastFromCache();
         std::vector<double> gameplay;
         gameplay.reserve(static_cast<std::size_t>(maxFrames));
+        double runWorst = -1;
+        worstAt = -1;
         switches = 0;
         switchWorst = 0;
         const Scene* scene = e.activeScene();
@@ -171,6 +181,13 @@ void BM_Level(benchmark::State& state, const Level& level) {
                 switchWorst = std::max(switchWorst, dt);
             } else {
                 gameplay.push_back(dt);
+                if (dt > runWorst) {
+                    runWorst = dt;
+                    worstAt = f;
+                }
+                if (slowMs > 0 && dt * 1e3 >= slowMs)
+                    std::fprintf(stderr, "%s/%s: frame %ld (%.3f s) %.3f ms\n", level.scene, level.script, f,
+                                 static_cast<double>(f) * kDt, dt * 1e3);
             }
         }
         frames = f;
@@ -189,6 +206,7 @@ void BM_Level(benchmark::State& state, const Level& level) {
     fs::remove_all(tmp, ec);
     state.counters["frame_median_ms"] = median * 1e3;
     state.counters["frame_worst_ms"] = worst * 1e3;
+    state.counters["frame_worst_at"] = static_cast<double>(worstAt);
     state.counters["load_ms"] = load * 1e3;
     state.counters["switches"] = static_cast<double>(switches);
     state.counters["switch_worst_ms"] = switchWorst * 1e3;

@@ -13,21 +13,25 @@
 
 namespace engine {
 
-AudioClip synthesize(std::string name, const SynthParams& s) {
-    AudioClip c;
-    c.name = std::move(name);
-    c.sampleRate = std::clamp(s.sampleRate, 8000, 96000);
-    c.channels = 1;
-    const double len = std::clamp(double(s.length), 0.0, 60.0);
-    const std::size_t n = static_cast<std::size_t>(std::llround(len * c.sampleRate));
-    c.samples.resize(n);
+namespace {
+// One waveform, with or without a sweep, as its own loop: the parameters stay in registers (the output
+// could alias them otherwise), the phase step without a sweep is divided once, and the release's division
+// is left out before the release, where it would give at least 1. Each sample is bit for bit the one the
+// per-sample formula gives, only cheaper: a clip first played before the worker made it is made in a frame.
+template <SynthParams::Wave W, bool Sweep>
+void render(std::vector<float>& out, int rate, const SynthParams& s, double len) {
     const double attack = std::max(0.f, s.attack), decay = std::max(0.f, s.decay),
                  release = std::max(0.f, s.release);
     const double sustain = std::clamp(double(s.sustain), 0.0, 1.0);
+    const double volume = s.volume;
+    const float freq = s.freq, freqEnd = s.freqEnd;
+    const double step = double(freq) / rate;
+    const double sweepLen = std::max(len, 1e-9);
     double phase = 0;
     std::uint32_t rng = s.seed ? s.seed : 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = double(i) / c.sampleRate;
+    float* dst = out.data();
+    for (std::size_t i = 0, n = out.size(); i < n; ++i) {
+        const double t = double(i) / rate;
         double env = 1;
         if (t < attack)
             env = t / attack;
@@ -35,30 +39,63 @@ AudioClip synthesize(std::string name, const SynthParams& s) {
             env = 1 - (1 - sustain) * (t - attack) / decay;
         else
             env = sustain;
-        if (release > 0) env *= std::min(1.0, (len - t) / release);
+        // A quotient of positive numbers is below 1 exactly when the dividend is below the divisor.
+        if (release > 0 && len - t < release) env *= std::min(1.0, (len - t) / release);
         double x = 0;
-        switch (s.wave) {
-            case SynthParams::Wave::Sine:
-                x = std::sin(2 * std::numbers::pi * phase);
-                break;
-            case SynthParams::Wave::Square:
-                x = phase < 0.5 ? 1 : -1;
-                break;
-            case SynthParams::Wave::Triangle:
-                x = 4 * std::abs(phase - 0.5) - 1;
-                break;
-            case SynthParams::Wave::Saw:
-                x = 2 * phase - 1;
-                break;
-            case SynthParams::Wave::Noise:
-                rng = rng * 1664525u + 1013904223u;
-                x = double(rng >> 8) / double(1u << 23) - 1.0;
-                break;
+        if constexpr (W == SynthParams::Wave::Sine) {
+            x = std::sin(2 * std::numbers::pi * phase);
+        } else if constexpr (W == SynthParams::Wave::Square) {
+            x = phase < 0.5 ? 1 : -1;
+        } else if constexpr (W == SynthParams::Wave::Triangle) {
+            x = 4 * std::abs(phase - 0.5) - 1;
+        } else if constexpr (W == SynthParams::Wave::Saw) {
+            x = 2 * phase - 1;
+        } else {
+            rng = rng * 1664525u + 1013904223u;
+            x = double(rng >> 8) / double(1u << 23) - 1.0;
         }
-        const double f = s.freqEnd > 0 ? s.freq + (s.freqEnd - s.freq) * (t / std::max(len, 1e-9)) : s.freq;
-        phase += f / c.sampleRate;
-        phase -= std::floor(phase);
-        c.samples[i] = static_cast<float>(std::clamp(x * env * s.volume, -1.0, 1.0));
+        if constexpr (Sweep)
+            phase += (freq + (freqEnd - freq) * (t / sweepLen)) / rate;
+        else
+            phase += step;
+        if (!(phase >= 0 && phase < 1)) phase -= std::floor(phase);
+        dst[i] = static_cast<float>(std::clamp(x * env * volume, -1.0, 1.0));
+    }
+}
+
+template <SynthParams::Wave W>
+void renderWave(std::vector<float>& out, int rate, const SynthParams& s, double len) {
+    if (s.freqEnd > 0)
+        render<W, true>(out, rate, s, len);
+    else
+        render<W, false>(out, rate, s, len);
+}
+}  // namespace
+
+AudioClip synthesize(std::string name, const SynthParams& s) {
+    AudioClip c;
+    c.name = std::move(name);
+    c.sampleRate = std::clamp(s.sampleRate, 8000, 96000);
+    c.channels = 1;
+    const double len = std::clamp(double(s.length), 0.0, 60.0);
+    c.samples.resize(static_cast<std::size_t>(std::llround(len * c.sampleRate)));
+    using W = SynthParams::Wave;
+    switch (s.wave) {
+        case W::Sine:
+            renderWave<W::Sine>(c.samples, c.sampleRate, s, len);
+            break;
+        case W::Square:
+            renderWave<W::Square>(c.samples, c.sampleRate, s, len);
+            break;
+        case W::Triangle:
+            renderWave<W::Triangle>(c.samples, c.sampleRate, s, len);
+            break;
+        case W::Saw:
+            renderWave<W::Saw>(c.samples, c.sampleRate, s, len);
+            break;
+        case W::Noise:
+            renderWave<W::Noise>(c.samples, c.sampleRate, s, len);
+            break;
     }
     return c;
 }

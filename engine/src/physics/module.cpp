@@ -6,15 +6,20 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "world.h"
 
 namespace engine::physics {
 namespace {
 
-// Steps the world once per fixed step; takes the scene's gravity when a scene loads.
+// Steps the world once per fixed step; takes the scene's gravity when a scene loads, and builds the
+// scene's colliders into the world then, in the load, not in the first frame's first query.
 class PhysicsSystem : public System {
 public:
     explicit PhysicsSystem(Engine& e) : world(e) {}
-    void sceneLoaded(Scene& s) override { world.setGravity(s.settings().gravity); }
+    void sceneLoaded(Scene& s) override {
+        world.setGravity(s.settings().gravity);
+        world.impl().flush();
+    }
     void fixedStep(float dt) override { world.step(dt); }
     PhysicsWorld world;
 };

@@ -231,9 +231,7 @@ bool Prefs::saveFailed(const std::string& what) {
     return false;
 }
 
-bool Prefs::save() {
-    if (!dirty_) return true;
-    if (keepOff_) return saveFailed("the file there could not be read or moved aside and is not overwritten");
+std::string Prefs::text() const {
     nlohmann::json vals = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* f = std::get_if<float>(&v))
@@ -243,12 +241,15 @@ bool Prefs::save() {
         else
             vals[k] = {{"t", "string"}, {"v", std::get<std::string>(v)}};
     }
-    const std::string data = nlohmann::json{{"version", 1}, {"values", vals}}.dump(
-                                 1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                             "\n";
+    return nlohmann::json{{"version", 1}, {"values", vals}}.dump(1, ' ', false,
+                                                                 nlohmann::json::error_handler_t::replace) +
+           "\n";
+}
+
+std::string Prefs::write(const std::string& data) const {
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    if (ec) return saveFailed("cannot make the folder '" + dir_ + "' (" + ec.message() + ")");
+    if (ec) return "cannot make the folder '" + dir_ + "' (" + ec.message() + ")";
     std::string tmp = path_ + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd >= 0) {
@@ -262,26 +263,83 @@ bool Prefs::save() {
         // Something that is not our temporary file is in its place: write beside it under a unique name.
         tmp = path_ + ".tmp-XXXXXX";
         fd = ::mkstemp(tmp.data());
-        if (fd < 0)
-            return saveFailed("cannot create a temporary file in '" + dir_ + "' (" + lastError() + ")");
+        if (fd < 0) return "cannot create a temporary file in '" + dir_ + "' (" + lastError() + ")";
         ::fchmod(fd, 0644);
     }
     if (!writeAll(fd, data) || ::fsync(fd) != 0) {
         const std::string reason = lastError();
         ::close(fd);
         std::remove(tmp.c_str());
-        return saveFailed("cannot write '" + tmp + "' (" + reason + ")");
+        return "cannot write '" + tmp + "' (" + reason + ")";
     }
     ::close(fd);
     if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
         const std::string reason = lastError();
         std::remove(tmp.c_str());
-        return saveFailed("cannot rename '" + tmp + "' to it (" + reason + ")");
+        return "cannot rename '" + tmp + "' to it (" + reason + ")";
     }
     if (const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);  // make the rename itself durable
         ::close(dfd);
     }
+    return "";
+}
+
+void Prefs::runWriter() {
+    std::unique_lock lock(m_);
+    for (;;) {
+        cv_.wait(lock, [this] { return stop_ || queued_; });
+        if (!queued_) return;  // stopping, nothing left to write
+        const std::string data = std::move(*queued_);
+        queued_.reset();
+        writing_ = true;
+        lock.unlock();
+        std::string error = write(data);
+        lock.lock();
+        writing_ = false;
+        written_ = std::move(error);
+        cv_.notify_all();
+    }
+}
+
+void Prefs::takeWriterResult() {
+    std::optional<std::string> result;
+    {
+        std::lock_guard lock(m_);
+        result = std::move(written_);
+        written_.reset();
+    }
+    if (!result) return;
+    if (result->empty()) {
+        failing_ = false;
+        return;
+    }
+    dirty_ = true;  // the values are still to be written: the next tick tries again
+    saveFailed(*result);
+}
+
+void Prefs::finishWrites() {
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return !queued_ && !writing_; });
+    }
+    takeWriterResult();
+}
+
+Prefs::~Prefs() {
+    {
+        std::lock_guard lock(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    if (writer_.joinable()) writer_.join();  // the worker writes what it has waiting before it stops
+}
+
+bool Prefs::save() {
+    finishWrites();
+    if (!dirty_) return true;
+    if (keepOff_) return saveFailed("the file there could not be read or moved aside and is not overwritten");
+    if (const std::string error = write(text()); !error.empty()) return saveFailed(error);
     dirty_ = false;
     failing_ = false;
     ++writes_;
@@ -289,10 +347,21 @@ bool Prefs::save() {
 }
 
 void Prefs::tick(double now, double interval) {
-    if (dirty_ && now - lastSave_ >= interval) {
-        lastSave_ = now;
-        save();
+    takeWriterResult();
+    if (!dirty_ || now - lastSave_ < interval) return;
+    lastSave_ = now;
+    if (keepOff_) {
+        saveFailed("the file there could not be read or moved aside and is not overwritten");
+        return;
     }
+    {
+        std::lock_guard lock(m_);
+        queued_ = text();  // a write still waiting is replaced: it held older values
+    }
+    if (!writer_.joinable()) writer_ = std::thread([this] { runWriter(); });
+    cv_.notify_all();
+    dirty_ = false;
+    ++writes_;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <thread>
 
 #include "engine/audio/module.h"
@@ -70,6 +71,93 @@ TEST(Synth, NoiseIsRepeatableBySeed) {
     const AudioClip c = synthesize("c", s);
     EXPECT_EQ(a.samples, b.samples);
     EXPECT_NE(a.samples, c.samples);
+}
+
+// The plain per-sample formula of a synthesised clip (envelope, waveform, phase), kept as the reference the
+// engine's faster loops must match bit for bit: the sounds do not change when the loops do.
+std::vector<float> referenceSynth(const SynthParams& s) {
+    const int rate = std::clamp(s.sampleRate, 8000, 96000);
+    const double len = std::clamp(double(s.length), 0.0, 60.0);
+    std::vector<float> out(static_cast<std::size_t>(std::llround(len * rate)));
+    const double attack = std::max(0.f, s.attack), decay = std::max(0.f, s.decay),
+                 release = std::max(0.f, s.release);
+    const double sustain = std::clamp(double(s.sustain), 0.0, 1.0);
+    double phase = 0;
+    std::uint32_t rng = s.seed ? s.seed : 1;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / rate;
+        double env = t < attack           ? t / attack
+                     : t < attack + decay ? 1 - (1 - sustain) * (t - attack) / decay
+                                          : sustain;
+        if (release > 0) env *= std::min(1.0, (len - t) / release);
+        double x = 0;
+        switch (s.wave) {
+            case SynthParams::Wave::Sine:
+                x = std::sin(2 * std::numbers::pi * phase);
+                break;
+            case SynthParams::Wave::Square:
+                x = phase < 0.5 ? 1 : -1;
+                break;
+            case SynthParams::Wave::Triangle:
+                x = 4 * std::abs(phase - 0.5) - 1;
+                break;
+            case SynthParams::Wave::Saw:
+                x = 2 * phase - 1;
+                break;
+            case SynthParams::Wave::Noise:
+                rng = rng * 1664525u + 1013904223u;
+                x = double(rng >> 8) / double(1u << 23) - 1.0;
+                break;
+        }
+        const double f = s.freqEnd > 0 ? s.freq + (s.freqEnd - s.freq) * (t / std::max(len, 1e-9)) : s.freq;
+        phase += f / rate;
+        phase -= std::floor(phase);
+        out[i] = static_cast<float>(std::clamp(x * env * s.volume, -1.0, 1.0));
+    }
+    return out;
+}
+
+TEST(Synth, EveryWaveMatchesThePerSampleFormulaBitForBit) {
+    using W = SynthParams::Wave;
+    struct Row {
+        const char* what;
+        float freq, freqEnd, length, attack, decay, release;
+        int rate;
+    };
+    const Row rows[] = {
+        {"plain tone", 220.5f, 0, 1.3f, 0.01f, 0.05f, 0.1f, 22050},
+        {"a sweep up", 110, 880, 1.1f, 0.2f, 0.3f, 0.4f, 44100},
+        {"a sweep down", 2000, 30, 0.9f, 0, 0, 0.5f, 8000},
+        {"no release", 55, 0, 0.7f, 0.3f, 0.1f, 0, 22050},
+        {"no attack nor decay", 440, 0, 0.6f, 0, 0, 0.2f, 48000},
+        {"release longer than the clip", 330, 0, 0.5f, 0.1f, 0.1f, 3, 22050},
+        {"attack longer than the clip", 330, 660, 0.5f, 2, 0.5f, 0.1f, 22050},
+        {"a step past a whole cycle", 20000, 0, 0.2f, 0.01f, 0.01f, 0.05f, 8000},
+        {"silent frequency", 0, 0, 0.3f, 0.01f, 0.05f, 0.1f, 22050},
+        {"no length", 440, 0, 0, 0.01f, 0.05f, 0.1f, 22050},
+    };
+    for (W wave : {W::Sine, W::Square, W::Triangle, W::Saw, W::Noise})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + ", wave " + std::to_string(int(wave)));
+            SynthParams s;
+            s.wave = wave;
+            s.freq = r.freq;
+            s.freqEnd = r.freqEnd;
+            s.length = r.length;
+            s.attack = r.attack;
+            s.decay = r.decay;
+            s.release = r.release;
+            s.sustain = 0.6f;
+            s.volume = 0.8f;
+            s.sampleRate = r.rate;
+            s.seed = 9;
+            const std::vector<float> want = referenceSynth(s);
+            const AudioClip c = synthesize("x", s);
+            ASSERT_EQ(c.samples.size(), want.size());
+            if (!want.empty()) {
+                EXPECT_EQ(std::memcmp(c.samples.data(), want.data(), want.size() * sizeof(float)), 0);
+            }
+        }
 }
 
 TEST(Wav, DecodesEverySupportedSampleFormat) {

@@ -223,8 +223,42 @@ TEST(Prefs, ASaveThatCannotCompleteIsReportedAndRetried) {
     EXPECT_TRUE(p.dirty()) << "the value is still to be written";
     fs::remove(folder);
     p.tick(100.0);
+    p.finishWrites();
     EXPECT_FALSE(p.dirty());
     EXPECT_EQ(Prefs(folder.string()).getInt("level"), 6);
+}
+
+// The scheduled write goes to disk on the worker: its failure is logged at a later tick, which makes the
+// store dirty again, and the tick after the interval writes it.
+TEST(Prefs, AScheduledWriteThatFailsOnTheWorkerIsReportedAndRetried) {
+    testing_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "prefs";
+    std::ofstream(folder) << "a file where the folder should be";
+    Prefs p(folder.string());
+    p.setInt("level", 6);
+    {
+        LogCapture log;
+        p.tick(10.0);
+        EXPECT_FALSE(p.dirty()) << "handed to the worker";
+        EXPECT_EQ(p.writes(), 1);
+        p.finishWrites();
+        EXPECT_EQ(log.count("Cannot save preferences"), 1);
+        EXPECT_TRUE(p.dirty()) << "the value is still to be written";
+        p.tick(10.5);
+        p.finishWrites();
+        EXPECT_EQ(p.writes(), 1) << "not again within the interval";
+    }
+    fs::remove(folder);
+    p.setInt("level", 7);
+    p.tick(11.0);
+    p.finishWrites();
+    EXPECT_FALSE(p.dirty());
+    EXPECT_EQ(Prefs(folder.string()).getInt("level"), 7);
+    p.setInt("level", 8);
+    p.tick(12.0);
+    EXPECT_TRUE(p.save()) << "a save waits for the scheduled write";
+    EXPECT_EQ(Prefs(folder.string()).getInt("level"), 8);
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
 }
 
 // A folder that cannot be written: rename fails, and the log says so instead of "moved to".
