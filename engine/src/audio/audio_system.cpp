@@ -54,17 +54,24 @@ void AudioSystem::addSynthClip(std::string name, const SynthParams& synth) {
     synthPending_[std::move(name)] = synth;
 }
 
-void AudioSystem::makeAhead(const std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, SynthParams>> jobs;
-    for (const auto& n : names)
-        if (auto p = synthPending_.find(n); p != synthPending_.end()) jobs.emplace_back(p->first, p->second);
-    if (jobs.empty()) return;
+void AudioSystem::makeAhead(const std::vector<std::string>& names, const std::vector<std::string>& first) {
+    auto jobsOf = [this](const std::vector<std::string>& list) {
+        std::vector<std::pair<std::string, SynthParams>> jobs;
+        for (const auto& n : list)
+            if (auto p = synthPending_.find(n); p != synthPending_.end())
+                jobs.emplace_back(p->first, p->second);
+        return jobs;
+    };
+    auto firstJobs = jobsOf(first);
+    auto jobs = jobsOf(names);
+    if (jobs.empty() && firstJobs.empty()) return;
     // Shortest first: the short ones (footsteps, hits) are ready within a frame or two; a long one asked for
     // before the worker reaches it is made by the caller, as it would be without the worker.
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
         return double(a.second.length) * a.second.sampleRate < double(b.second.length) * b.second.sampleRate;
     });
     if (!ahead_) ahead_ = std::make_unique<audio_detail::SynthAhead>();
+    ahead_->queue(firstJobs, true);
     ahead_->queue(jobs);
 }
 
@@ -76,13 +83,45 @@ int AudioSystem::madeAhead() const {
     return ahead_ ? ahead_->madeByWorker() : 0;
 }
 
+std::vector<std::string> AudioSystem::madeAheadNames() const {
+    return ahead_ ? ahead_->madeNames() : std::vector<std::string>{};
+}
+
 namespace {
 // The strings of a clip field's value (a name, or a list of them).
 void clipNames(const Value& v, std::vector<std::string>& out) {
     if (v.kind == Value::Kind::String) out.push_back(v.s);
     for (const Value& x : v.items) clipNames(x, out);
 }
+
+// A field that may name clips: a clip, or a list (of clips, or of anything: only strings are taken).
+bool namesClip(const FieldInfo& f) {
+    return f.kind == FieldTraits<AudioClipRef>::kind || f.kind == "list";
+}
 }  // namespace
+
+bool AudioSystem::namesClips(const TypeInfo& t) {
+    return std::any_of(t.fields.begin(), t.fields.end(), namesClip);
+}
+
+void AudioSystem::sceneRead(const std::vector<ComponentEntry>& components) {
+    if (synthPending_.empty()) return;
+    std::vector<std::string> inLoad, names;
+    for (const ComponentEntry& c : components) {
+        if (c.type->type == typeid(AudioSource) && c.enabled) {
+            // An enabled source that plays on awake asks for its clip inside the load: it goes first.
+            const Value* awake = c.fields.member("playOnAwake");
+            const bool playsOnAwake = awake && awake->kind == Value::Kind::Bool ? awake->b : true;  // default
+            if (const Value* clip = c.fields.member("clip"); playsOnAwake && clip) {
+                clipNames(*clip, inLoad);
+                continue;
+            }
+        }
+        for (const auto& [field, value] : c.fields.members)
+            if (const FieldInfo* f = c.type->field(field); f && namesClip(*f)) clipNames(value, names);
+    }
+    makeAhead(names, inLoad);
+}
 
 void AudioSystem::sceneLoaded(Scene& s) {
     const Registry* reg = s.engine().registry();
@@ -92,7 +131,7 @@ void AudioSystem::sceneLoaded(Scene& s) {
         const TypeInfo* t = reg->typeOf(*c);
         if (!t) continue;
         for (const FieldInfo& f : t->fields)
-            if (f.kind == FieldTraits<AudioClipRef>::kind || f.kind == "list") clipNames(f.get(*c), names);
+            if (namesClip(f)) clipNames(f.get(*c), names);
     }
     makeAhead(names);
 }

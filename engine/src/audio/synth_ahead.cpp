@@ -13,17 +13,26 @@ SynthAhead::~SynthAhead() {
     if (worker_.joinable()) worker_.join();
 }
 
-void SynthAhead::queue(const std::vector<std::pair<std::string, SynthParams>>& clips) {
+void SynthAhead::queue(const std::vector<std::pair<std::string, SynthParams>>& clips, bool first) {
     {
         std::lock_guard lock(m_);
+        std::vector<std::shared_ptr<Job>> front;
         for (const auto& [name, params] : clips) {
-            if (byName_.count(name)) continue;
+            if (auto it = byName_.find(name); it != byName_.end()) {
+                // Its place further back is skipped once the worker has made it from the front.
+                if (first && it->second->state == Job::State::Queued) front.push_back(it->second);
+                continue;
+            }
             auto job = std::make_shared<Job>();
             job->name = name;
             job->params = params;
             byName_.emplace(name, job);
-            todo_.push_back(std::move(job));
+            if (first)
+                front.push_back(std::move(job));
+            else
+                todo_.push_back(std::move(job));
         }
+        todo_.insert(todo_.begin(), front.begin(), front.end());
         if (todo_.empty()) return;
     }
     if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
@@ -44,7 +53,7 @@ void SynthAhead::run() {
         lock.lock();
         job->clip = std::move(clip);
         job->state = Job::State::Done;
-        ++made_;
+        madeNames_.push_back(job->name);
         cv_.notify_all();
     }
 }
@@ -85,7 +94,12 @@ double SynthAhead::waitedSeconds() const {
 
 int SynthAhead::madeByWorker() const {
     std::lock_guard lock(m_);
-    return made_;
+    return static_cast<int>(madeNames_.size());
+}
+
+std::vector<std::string> SynthAhead::madeNames() const {
+    std::lock_guard lock(m_);
+    return madeNames_;
 }
 
 }  // namespace engine::audio_detail

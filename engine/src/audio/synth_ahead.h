@@ -23,9 +23,10 @@ public:
     SynthAhead(const SynthAhead&) = delete;
     SynthAhead& operator=(const SynthAhead&) = delete;
 
-    /// Queues `clips` (name, parameters) for the worker, which starts on the first call. A name queued
-    /// already is left as it is.
-    void queue(const std::vector<std::pair<std::string, SynthParams>>& clips);
+    /// Queues `clips` (name, parameters) for the worker, which starts on the first call: after what is
+    /// queued, or with `first` before it, in the order given (a name queued already and not started moves
+    /// there). A name queued already keeps its parameters.
+    void queue(const std::vector<std::pair<std::string, SynthParams>>& clips, bool first = false);
     /// The clip `name` if it was queued: the worker's (waited for when it is making it right now), or made
     /// here when the worker has not come to it yet; nullptr for a name not queued. Each name is taken once.
     std::shared_ptr<const AudioClip> take(std::string_view name);
@@ -35,6 +36,8 @@ public:
     double waitedSeconds() const;
     /// Clips the worker made so far.
     int madeByWorker() const;
+    /// Their names, in the order made.
+    std::vector<std::string> madeNames() const;
 
 private:
     struct Job {
@@ -50,7 +53,7 @@ private:
     std::map<std::string, std::shared_ptr<Job>, std::less<>> byName_;  // not taken yet
     bool stop_ = false;
     double waited_ = 0;
-    int made_ = 0;
+    std::vector<std::string> madeNames_;
     std::thread worker_;
 };
 

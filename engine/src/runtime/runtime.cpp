@@ -180,6 +180,11 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)) {
         if (prefs_->writes() != before && engine_->trace().enabled()) engine_->trace().emit("prefs.write");
     });
     installModules(*this);
+#if WF_HAS_AUDIO
+    // The clips a scene names are started on the worker as soon as its file is read.
+    if (auto* audio = engine_->service<AudioSystem>())
+        files_->addReadHook({AudioSystem::namesClips, [audio](const auto& cs) { audio->sceneRead(cs); }});
+#endif
 }
 
 void Runtime::seedDataFolder() {

@@ -258,6 +258,39 @@ public:
 
     std::size_t objectCount() const { return flat_.size(); }
 
+    // The components of the types `wants` picks, in file order (after begin; nothing is checked here:
+    // the build reports what is wrong).
+    std::vector<ComponentEntry> componentEntries(const std::function<bool(const TypeInfo&)>& wants) const {
+        std::vector<ComponentEntry> out;
+        std::vector<char> active(flat_.size());  // a parent comes before its children
+        for (std::size_t i = 0; i < flat_.size(); ++i) {
+            const json& o = *flat_[i].node;
+            active[i] = flat_[i].parent < 0 || active[flat_[i].parent];
+            if (!o.is_object()) continue;
+            if (auto a = o.find("active"); a != o.end() && a->is_boolean() && !a->get<bool>()) active[i] = 0;
+            auto cs = o.find("components");
+            if (cs == o.end() || !cs->is_array()) continue;
+            for (const json& c : *cs) {
+                auto t = c.is_object() ? c.find("type") : c.end();
+                if (t == c.end() || !t->is_string()) continue;
+                const TypeInfo* type = reg_ ? reg_->find(t->get_ref<const std::string&>()) : nullptr;
+                if (!type || !wants(*type)) continue;
+                ComponentEntry e;
+                e.type = type;
+                e.fields.kind = Value::Kind::Object;
+                // As setFields: a field in "fields" wins over the same key beside it, so it comes first.
+                if (auto f = c.find("fields"); f != c.end() && f->is_object())
+                    for (auto& [k, v] : f->items()) e.fields.members.emplace_back(k, valueFromJson(v));
+                for (auto& [k, v] : c.items())
+                    if (!kComponentKeys.count(k)) e.fields.members.emplace_back(k, valueFromJson(v));
+                auto en = c.find("enabled");
+                e.enabled = active[i] && !(en != c.end() && en->is_boolean() && !en->get<bool>());
+                out.push_back(std::move(e));
+            }
+        }
+        return out;
+    }
+
     // Creates objects [from, to) and their components.
     void createObjects(Scene& scene, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < flat_.size(); ++i) createObject(scene, static_cast<int>(i));
@@ -568,8 +601,9 @@ void logIssues(const std::vector<SceneIssue>& issues) {
 class FileBuilder : public SceneBuilder {
 public:
     FileBuilder(std::string path, const Registry* reg, const std::vector<SceneFiles::SettingsHook>* hooks,
-                const TextTable* texts)
+                const std::vector<SceneFiles::ReadHook>* readHooks, const TextTable* texts)
         : path_(std::move(path)),
+          readHooks_(readHooks),
           build_(path_, reg, hooks, texts, false, fs::path(path_).parent_path().string()) {}
 
     std::optional<float> step(Scene& into, bool all) override {
@@ -602,6 +636,7 @@ private:
                     logIssues(build_.issues);
                     return std::nullopt;
                 }
+                for (const auto& h : *readHooks_) h.run(build_.componentEntries(h.wants));
                 stage_ = 1;
                 if (!all) return 0.1f;
             } else if (stage_ == 1) {
@@ -625,6 +660,7 @@ private:
 
     static constexpr std::size_t kChunk = 64;
     std::string path_;
+    const std::vector<SceneFiles::ReadHook>* readHooks_;
     Build build_;
     std::optional<json> json_;
     int stage_ = 0;
@@ -719,7 +755,7 @@ std::unique_ptr<SceneBuilder> SceneFiles::open(const std::string& name) {
         log::error("Cannot load scene '" + name + "': no file '" + path + "'");
         return nullptr;
     }
-    return std::make_unique<FileBuilder>(path, registry_, &hooks_, &texts());
+    return std::make_unique<FileBuilder>(path, registry_, &hooks_, &readHooks_, &texts());
 }
 
 bool SceneFiles::build(const std::string& name, Scene& into, std::vector<SceneIssue>* issues) {

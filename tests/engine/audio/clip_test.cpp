@@ -318,6 +318,56 @@ TEST(SoundLibrary, ClipsASceneNamesAreMadeAheadWithTheSameSamples) {
     EXPECT_EQ(sys.clipCount(), 3u);
 }
 
+// The director of the fixture below: on awake, while the scene is still being built, it waits for the
+// worker to make every clip the scene names (they were handed over when the file was read); at start it
+// turns the music on, as a level's behaviour turns on its music right after the load.
+class MusicDirector : public Behaviour {
+public:
+    Ref<GameObject> music;
+    static inline int madeAtAwake = -1;
+    static void describe(Describe& d) { d.field("music", &MusicDirector::music); }
+    void awake() override {
+        const auto* sys = gameObject().scene().engine().service<AudioSystem>();
+        workerMade(*sys, 3);
+        madeAtAwake = sys->madeAhead();
+    }
+    void start() override { music->setActive(true); }
+};
+
+// The clips a scene file names go to the worker as soon as the file is read, before its objects are
+// built: the clip an enabled source plays on awake first, then the rest shortest first, so the long
+// music the director turns on at start is made before the first frame, once, with the same samples.
+TEST(SoundLibrary, ClipsASceneFileNamesAreMadeWhileItsObjectsAreBuilt) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() + "/sounds.json") << R"({"clips": {
+        "dread": {"synth": {"wave": "triangle", "freq": 55, "freqEnd": 52, "length": 8}},
+        "hum": {"synth": {"wave": "triangle", "freq": 110, "length": 2}},
+        "tick": {"synth": {"wave": "triangle", "freq": 880, "length": 0.1}}}})";
+    std::ofstream(dir.path() + "/build.json") << R"({"scenes": ["s"]})";
+    std::ofstream(dir.path() + "/s.json") << R"({"scene": "s", "objects": [
+        {"id": "director", "components": [{"type": "MusicDirector", "music": "@music"}]},
+        {"id": "music", "active": false, "components": [{"type": "AudioSource", "clip": "dread", "loop": true}]},
+        {"id": "steps", "components": [{"type": "AudioSource", "clip": "tick", "playOnAwake": false}]},
+        {"id": "humming", "components": [{"type": "AudioSource", "clip": "hum"}]}]})";
+    MusicDirector::madeAtAwake = -1;
+    testing_support::World w({.scenesDir = dir.path(),
+                              .registerTypes = [](Registry& r) { r.add<MusicDirector>("MusicDirector"); }});
+    ASSERT_TRUE(w.load("s"));
+    auto& sys = *w.engine().service<AudioSystem>();
+    EXPECT_EQ(MusicDirector::madeAtAwake, 3) << "the worker had the clips before the objects awoke";
+    EXPECT_EQ(sys.madeAheadNames(), (std::vector<std::string>{"hum", "tick", "dread"}));
+    w.frames(1);
+    auto* music = w.scene().findByFileId("music")->getComponent<AudioSource>();
+    ASSERT_TRUE(music->isPlaying());
+    auto dread = sys.clip("dread");
+    ASSERT_NE(dread, nullptr);
+    SynthParams p = tone(55, 8);
+    p.freqEnd = 52;
+    EXPECT_EQ(dread->samples, synthesize("dread", p).samples);
+    EXPECT_EQ(sys.madeAhead(), 3) << "each clip made once, by the worker";
+    EXPECT_EQ(w.errors(), 0);
+}
+
 // Asking for a clip before the worker reaches it makes it at once, and a clip whose parameters are
 // replaced after it was queued has the new ones; a system with a long queue still closes.
 TEST(SoundLibrary, AClipAskedForOrReplacedBeforeTheWorkerReachesItIsRight) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/scene_io/scene_loader.h"
 #include "probes.h"
 #include "support/world.h"
 
@@ -146,6 +147,42 @@ TEST(SceneFiles, ValidateAllReportsEveryProblemAndMissingBuildScenes) {
     EXPECT_NE(issues[0].text().find("Nope"), std::string::npos);
     EXPECT_NE(issues[1].text().find("@y"), std::string::npos);
     EXPECT_NE(issues[2].text().find("'missing' has no file"), std::string::npos);
+}
+
+// A read hook sees the file's components of the types it picks before any object is built: prefab
+// instances expanded, the fields from beside the type and from "fields" (which wins, as in the build),
+// and whether each starts enabled (an inactive parent or "enabled": false turns it off).
+TEST(SceneFiles, AReadHookSeesTheComponentsBeforeTheObjectsAreBuilt) {
+    testing_support::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(dir.path()) / "prefabs");
+    std::ofstream(fs::path(dir.path()) / "prefabs" / "Lamp.json")
+        << R"({"name": "Lamp", "components": [{"type": "Probe", "label": "lamp"}]})";
+    std::ofstream(fs::path(dir.path()) / "s.json") << R"({"objects": [
+        {"id": "a", "components": [{"type": "Quiet", "value": 1},
+                                   {"type": "Probe", "label": "beside", "fields": {"label": "a", "speed": 2}}]},
+        {"id": "off", "active": false, "children": [{"id": "kid", "components": [{"type": "Probe", "label": "kid"}]}]},
+        {"id": "lit", "prefab": "Lamp"},
+        {"id": "l", "prefab": "Lamp", "set": {"Probe.enabled": false}}]})";
+    World w({.scenesDir = dir.path(), .registerTypes = probes::registerProbes});
+    std::vector<std::string> seen;
+    w.engine().service<SceneFiles>()->addReadHook(
+        {[](const TypeInfo& t) { return t.name == "Probe"; },
+         [&](const std::vector<ComponentEntry>& cs) {
+             seen.push_back("calls " + std::to_string(probes::calls().size()));
+             for (const ComponentEntry& c : cs) {
+                 std::string line = c.type->name + (c.enabled ? " on" : " off");
+                 for (const auto& [k, v] : c.fields.members) line += " " + k + "=" + v.describe();
+                 seen.push_back(line);
+             }
+         }});
+    probes::calls().clear();
+    ASSERT_TRUE(w.load("s"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"calls 0", "Probe on label=\"a\" speed=2 label=\"beside\"",
+                                              "Probe off label=\"kid\"", "Probe on label=\"lamp\"",
+                                              "Probe off label=\"lamp\""}));
+    EXPECT_EQ(w.scene().findByFileId("a")->getComponent<probes::Probe>()->label, "a");
+    EXPECT_FALSE(probes::calls().empty());
 }
 
 TEST(SceneFiles, LoadByBuildIndexAndAsynchronousLoadWithProgress) {

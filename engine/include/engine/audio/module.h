@@ -15,6 +15,8 @@
 
 namespace engine {
 class Registry;
+class TypeInfo;
+struct ComponentEntry;
 
 namespace audio_detail {
 class Backend;
@@ -38,12 +40,21 @@ public:
     /// Adds a clip synthesised from `synth` when it is first asked for.
     void addSynthClip(std::string name, const SynthParams& synth);
     /// Starts making the synthesised clips among `names` on a worker thread, so the frame that first asks
-    /// for one finds it made (or waits only for the rest of it). Names of other clips are ignored.
-    void makeAhead(const std::vector<std::string>& names);
+    /// for one finds it made (or waits only for the rest of it), shortest first; the ones among `first`
+    /// go before anything queued, in that order. Names of other clips are ignored.
+    void makeAhead(const std::vector<std::string>& names, const std::vector<std::string>& first = {});
     /// Seconds that clip() spent waiting for the worker, summed (benchmarks).
     double aheadWaitSeconds() const;
     /// Clips the worker has made so far.
     int madeAhead() const;
+    /// The names of the clips the worker has made so far, in the order it made them.
+    std::vector<std::string> madeAheadNames() const;
+    /// Whether components of type `t` may name clips (a clip field, or a list that may hold them).
+    static bool namesClips(const TypeInfo& t);
+    /// Makes the synthesised clips a scene file names ahead as soon as it is read, before its objects are
+    /// built, so the worker has the load's time: first the clips its enabled sources play on awake (in
+    /// the load), in file order, then the rest shortest first (music a behaviour turns on at start too).
+    void sceneRead(const std::vector<ComponentEntry>& components);
     /// The mixer named `name`; nullptr when there is none.
     AudioMixer* mixer(std::string_view name);
     /// Every mixer of the sound library, in the order read.

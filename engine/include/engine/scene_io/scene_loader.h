@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.h"
 #include "engine/core/scene_manager.h"
 
 namespace engine {
@@ -25,6 +26,16 @@ class Registry;
 class Scene;
 class TextTable;
 struct Value;
+
+/// A component of a scene file just read (its prefab instances expanded), before anything is built.
+struct ComponentEntry {
+    /// Its registered type.
+    const TypeInfo* type = nullptr;
+    /// Its field values as written (an Object; "@" references unresolved).
+    Value fields;
+    /// Whether it starts enabled: its object and every parent active, the component enabled.
+    bool enabled = true;
+};
 
 /// One problem found in a scene file.
 struct SceneIssue {
@@ -77,11 +88,20 @@ public:
     using SettingsHook = std::function<void(Scene&, const Value& settings)>;
     /// Adds a hook; every hook runs, in the order added, for each built scene that has "settings".
     void addSettingsHook(SettingsHook h) { hooks_.push_back(std::move(h)); }
+    /// A module's hook for a scene file the scene manager loads, run once the file is read and before its
+    /// objects are built: its components of the types `wants` picks, in file order.
+    struct ReadHook {
+        std::function<bool(const TypeInfo&)> wants;
+        std::function<void(const std::vector<ComponentEntry>&)> run;
+    };
+    /// Adds a hook; every hook runs, in the order added.
+    void addReadHook(ReadHook h) { readHooks_.push_back(std::move(h)); }
 
 private:
     std::string dir_;
     const Registry* registry_;
     std::vector<SettingsHook> hooks_;
+    std::vector<ReadHook> readHooks_;
     std::string lang_ = "en";
     std::string controls_ = "desktop";
     mutable std::unique_ptr<TextTable> texts_;
