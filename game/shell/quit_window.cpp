@@ -86,7 +86,8 @@ void EseGame::onGUI() {
 void EseGame::QuitWindow(int) {
     engine::ui::Gui& gui = guiOf(engine());
     // At the player's text size k everything is k times as tall; across, the question keeps its right
-    // edge at the window's and grows leftwards, and the buttons are k times as wide about the middle.
+    // edge (x 400, the window's at its default width) and grows leftwards, and the buttons are k times
+    // as wide about the middle.
     const float k = gui.textScale();
     const float mid = 200;
     gui.label({400 - 300 * k, 50 * k, 300 * k, 30 * k}, "Are you sure you want to quit game ?");

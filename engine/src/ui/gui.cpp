@@ -22,12 +22,6 @@ Color tint(Color a, Color b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Width of a label in the UI's font at the player's text size `scale`, as the renderer's block measures
-// its lines, plus padding either side.
-float labelWidth(std::string_view label, float scale) {
-    return wrapText(parseRichText(label, Gui::kFontSize, scale), 0).width + 2 * Gui::kPadding;
-}
-
 }  // namespace
 
 Gui::Gui(Engine& engine) : engine_(engine) {}
@@ -276,7 +270,7 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     d.rect = toScreen(r);
     d.color = tint(c, color_);
     d.align = align;
-    d.runs = parseRichText(text, kFontSize, std::abs(matrix_[1][1]) * textScale_);
+    d.runs = runsOf(text);
     // Where the renderer puts its lines: wrapped to the rectangle and placed in it by the alignment.
     const TextBlock b = wrapText(d.runs, d.rect.w);
     if (b.lines > 0) {
@@ -291,12 +285,30 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     building_.push_back(std::move(d));
 }
 
+std::vector<TextRun> Gui::runsOf(std::string_view text) const {
+    const float sy = std::abs(matrix_[1][1]);
+    std::vector<TextRun> runs = parseRichText(text, kFontSize, sy * textScale_);
+    if (textScale_ < 1.f) {
+        // Smaller, but not below the readable size (nor below the skin's own where that is smaller).
+        const std::vector<TextRun> skin = parseRichText(text, kFontSize, sy);
+        const float least = mm(kMinTextMm);
+        for (std::size_t i = 0; i < runs.size() && i < skin.size(); ++i)
+            runs[i].size = std::max(runs[i].size, std::min(skin[i].size, least));
+    }
+    return runs;
+}
+
+float Gui::labelWidth(std::string_view label) const {
+    const float sx = std::max(std::abs(matrix_[0][0]), 1e-6f);
+    return wrapText(runsOf(label), 0).width / sx + 2 * kPadding;
+}
+
 Rect Gui::fitLabel(Rect r, std::string_view label) const {
     if (label.empty()) return r;
     // Measured in screen pixels, as emitText draws it: the text's size follows the matrix's vertical
     // scale, the rectangle's width its horizontal one.
     const float sx = std::max(std::abs(matrix_[0][0]), 1e-6f), sy = std::max(std::abs(matrix_[1][1]), 1e-6f);
-    const TextBlock b = wrapText(parseRichText(label, kFontSize, sy * textScale_), 0);
+    const TextBlock b = wrapText(runsOf(label), 0);
     if (b.lines == 0) return r;
     const float needW = (b.width + 2 * kPadding * sx) / sx, needH = b.height / sy;
     if (r.w < needW) {
@@ -362,7 +374,7 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     const Rect savedRect = windowRect_;
     const std::size_t depth = stack_.size();
     Container c;
-    const float titleHeight = kTitleHeight * textScale_;
+    const float titleHeight = kTitleHeight * std::max(textScale_, 1.f);
     c.rect = Rect{kPadding, titleHeight, out.w - 2 * kPadding, out.h - titleHeight};
     c.cursor = titleHeight;
     c.savedOrigin = origin_;
@@ -515,12 +527,12 @@ void Gui::space(float pixels) {
 
 bool Gui::layoutButton(std::string_view label, float width) {
     sync();
-    return button(nextLayoutRect(width, labelWidth(label, textScale_), rowHeight(), false), label);
+    return button(nextLayoutRect(width, labelWidth(label), rowHeight(), false), label);
 }
 
 void Gui::layoutLabel(std::string_view text, float width) {
     sync();
-    label(nextLayoutRect(width, labelWidth(text, textScale_), rowHeight(), false), text);
+    label(nextLayoutRect(width, labelWidth(text), rowHeight(), false), text);
 }
 
 }  // namespace engine::ui

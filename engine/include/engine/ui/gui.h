@@ -16,6 +16,7 @@
 // behaviour's onGUI call. Only the repaint pass draws; its commands are the draw list, complete after the GUI
 // passes (System::afterGui).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,14 +54,14 @@ public:
     int screenHeight() const;
     /// Screen pixels of `millimetres` on the engine's screen (its density; 160 dpi where it says none).
     float mm(float millimetres) const;
-    /// The player's text size (the caption size setting): a factor on every GUI text's size, the layout's
-    /// row and title heights and its fitted widths; 1 = the skin's sizes. Anything but a positive number
-    /// counts as 1.
+    /// The player's text size (the caption size setting): a factor on every GUI text's size (below 1 never
+    /// under the readable 2.2 mm), the layout's row and title heights (never below the skin's) and its
+    /// fitted widths; 1 = the skin's sizes. Anything but a positive number counts as 1.
     void setTextScale(float s);
     /// The factor setTextScale set.
     float textScale() const { return textScale_; }
-    /// The height of a layout row at the player's text size (GUI pixels).
-    float rowHeight() const { return kLineHeight * textScale_; }
+    /// The height of a layout row at the player's text size, never less than the skin's (GUI pixels).
+    float rowHeight() const { return kLineHeight * std::max(textScale_, 1.f); }
 
     // --- controls ---
     /// True in the one pass that takes this frame's click. A label that would not fit `r` at the
@@ -168,6 +169,8 @@ private:
     bool takePress(const Rect& r);
     bool takeClick(std::string_view label);
     void traceWindows();
+    std::vector<TextRun> runsOf(std::string_view text) const;  // screen pixels, at the player's size
+    float labelWidth(std::string_view label) const;            // GUI pixels, padding included
     Rect fitLabel(Rect r, std::string_view label) const;
     void emitRect(const Rect& r, Color c);
     void emitText(const Rect& r, std::string_view text, TextAlign align, Color c, int control = -1);
