@@ -1,5 +1,7 @@
 #include "game/shell/quit_window.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
@@ -23,13 +25,22 @@ void EseGame::awake() {
     centre();
 }
 
+float EseGame::textScale() const {
+    const auto* g = engine().service<engine::ui::Gui>();
+    return g ? g->textScale() : 1.f;
+}
+
 void EseGame::centre() {
-    // With the integer division of the screen size (truncated toward zero).
+    // With the integer division of the screen size (truncated toward zero). At another text size the
+    // window is as much taller (its title, question and buttons are, see QuitWindow); its width stays,
+    // clear of the touch controls on a small phone.
     centredFor_ = {engine().screenWidth(), engine().screenHeight()};
-    const int x = (centredFor_.first - windowWidth) / 2;
-    const int y = (centredFor_.second - windowHight) / 2;
-    windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(windowWidth),
-                  static_cast<float>(windowHight)};
+    centredScale_ = textScale();
+    const int w = windowWidth;
+    const int h = static_cast<int>(std::ceil(float(windowHight) * centredScale_));
+    const int x = (centredFor_.first - w) / 2;
+    const int y = (centredFor_.second - h) / 2;
+    windowRect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
 }
 
 void EseGame::update() {
@@ -62,8 +73,11 @@ void EseGame::GUIAlphaColor_0_To_1() {
 void EseGame::onGUI() {
     if (windowSwitch != 1) return;
     // A screen that changed size since (a rotation, a resized window) would leave it off-centre, or
-    // off the screen: it is centred again for the screen it is drawn on.
-    if (centredFor_ != std::pair{engine().screenWidth(), engine().screenHeight()}) centre();
+    // off the screen: it is centred again for the screen it is drawn on, and sized again for a text
+    // size the player changed.
+    if (centredFor_ != std::pair{engine().screenWidth(), engine().screenHeight()} ||
+        centredScale_ != textScale())
+        centre();
     GUIAlphaColor_0_To_1();
     windowRect = guiOf(engine()).window(
         0, windowRect, [this](int id) { QuitWindow(id); }, "Quit Window");
@@ -71,11 +85,18 @@ void EseGame::onGUI() {
 
 void EseGame::QuitWindow(int) {
     engine::ui::Gui& gui = guiOf(engine());
-    gui.label({100, 50, 300, 30}, "Are you sure you want to quit game ?");
+    // At the player's text size k everything is k times as tall; across, the question keeps its right
+    // edge (x 400, the window's at its default width) and grows leftwards, and the buttons are k times
+    // as wide about the middle.
+    const float k = gui.textScale();
+    const float mid = 200;
+    gui.label({400 - 300 * k, 50 * k, 300 * k, 30 * k}, "Are you sure you want to quit game ?");
     // Buttons a finger can take: 60 GUI pixels are 9.5 mm on every screen (GUI pixels are 160-dpi
     // pixels on a denser one), under the question and inside the window.
-    if (gui.button({80, kButtonTop, 100, kButtonHeight}, "Quit")) engine().quit();
-    if (gui.button({220, kButtonTop, 100, kButtonHeight}, "Cancel")) windowSwitch = 0;
+    if (gui.button({mid + (80 - mid) * k, kButtonTop * k, 100 * k, kButtonHeight * k}, "Quit"))
+        engine().quit();
+    if (gui.button({mid + (220 - mid) * k, kButtonTop * k, 100 * k, kButtonHeight * k}, "Cancel"))
+        windowSwitch = 0;
     gui.dragWindow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The quit confirmation window of the immediate-mode GUI: Escape (looked up by key name) opens it centred
-// on the screen with a fresh fade-in (centred again when the screen changes size); it can be dragged by
+// on the screen with a fresh fade-in (centred again when the screen changes size; as much taller as the
+// player's text size, and resized when it changes); it can be dragged by
 // any free point; "Quit" ends the application, "Cancel" hides it. It does not stop time.
 
 #include <utility>
@@ -43,10 +44,13 @@ public:
 private:
     /// Raises the opacity by the frame time on every GUI pass until it reaches 1.
     void GUIAlphaColor_0_To_1();
-    /// Centres the window on the screen as it is now.
+    /// Centres the window on the screen as it is now, at the GUI's text size.
     void centre();
+    /// The GUI's text size (1 without a GUI).
+    float textScale() const;
     engine::ui::Rect windowRect;
     std::pair<int, int> centredFor_{0, 0};
+    float centredScale_ = 1.f;
     int windowSwitch = 0;
     float alpha = 0;
 };

@@ -25,6 +25,7 @@
 #include "engine/audio/module.h"
 #endif
 #if WF_HAS_UI
+#include "engine/ui/gui.h"
 #include "engine/ui/module.h"
 #include "engine/ui/ui.h"
 #endif
@@ -218,6 +219,7 @@ void Runtime::applySettings() {
         Vec2(s.lookSensitivity, s.lookInvert ? -s.lookSensitivity : s.lookSensitivity));
 #if WF_HAS_UI
     if (auto* ui = engine_->service<ui::Ui>()) ui->setTextScale(s.captionSize);
+    if (auto* gui = engine_->service<ui::Gui>()) gui->setTextScale(s.captionSize);
 #endif
 #if WF_HAS_AUDIO
     auto* audio = engine_->service<AudioSystem>();

@@ -1,6 +1,7 @@
 #include "engine/ui/gui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -19,13 +20,6 @@ constexpr Color kTextColor{1.f, 1.f, 1.f, 1.f};
 
 Color tint(Color a, Color b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-// Width of a label in the UI's font (the layout's own measure), plus padding.
-float labelWidth(std::string_view label) {
-    float w = 0;
-    for (const TextRun& r : parseRichText(label, Gui::kFontSize)) w += textWidth(r.text, r.size);
-    return w + 2 * Gui::kPadding;
 }
 
 }  // namespace
@@ -47,6 +41,10 @@ float Gui::mm(float millimetres) const {
 void Gui::setMatrix(const Mat4& m) {
     sync();
     matrix_ = m;
+}
+
+void Gui::setTextScale(float s) {
+    textScale_ = s > 0.f && std::isfinite(s) ? s : 1.f;
 }
 
 void Gui::setColor(Color c) {
@@ -272,7 +270,7 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     d.rect = toScreen(r);
     d.color = tint(c, color_);
     d.align = align;
-    d.runs = parseRichText(text, kFontSize, std::abs(matrix_[1][1]));
+    d.runs = runsOf(text);
     // Where the renderer puts its lines: wrapped to the rectangle and placed in it by the alignment.
     const TextBlock b = wrapText(d.runs, d.rect.w);
     if (b.lines > 0) {
@@ -287,9 +285,48 @@ void Gui::emitText(const Rect& r, std::string_view text, TextAlign align, Color 
     building_.push_back(std::move(d));
 }
 
-bool Gui::button(Rect r, std::string_view label) {
+std::vector<TextRun> Gui::runsOf(std::string_view text) const {
+    const float sy = std::abs(matrix_[1][1]);
+    std::vector<TextRun> runs = parseRichText(text, kFontSize, sy * textScale_);
+    if (textScale_ < 1.f) {
+        // Smaller, but not below the readable size (nor below the skin's own where that is smaller).
+        const std::vector<TextRun> skin = parseRichText(text, kFontSize, sy);
+        const float least = mm(kMinTextMm);
+        for (std::size_t i = 0; i < runs.size() && i < skin.size(); ++i)
+            runs[i].size = std::max(runs[i].size, std::min(skin[i].size, least));
+    }
+    return runs;
+}
+
+float Gui::labelWidth(std::string_view label) const {
+    const float sx = std::max(std::abs(matrix_[0][0]), 1e-6f);
+    return wrapText(runsOf(label), 0).width / sx + 2 * kPadding;
+}
+
+Rect Gui::fitLabel(Rect r, std::string_view label) const {
+    if (label.empty()) return r;
+    // Measured in screen pixels, as emitText draws it: the text's size follows the matrix's vertical
+    // scale, the rectangle's width its horizontal one.
+    const float sx = std::max(std::abs(matrix_[0][0]), 1e-6f), sy = std::max(std::abs(matrix_[1][1]), 1e-6f);
+    const TextBlock b = wrapText(runsOf(label), 0);
+    if (b.lines == 0) return r;
+    const float needW = (b.width + 2 * kPadding * sx) / sx, needH = b.height / sy;
+    if (r.w < needW) {
+        r.x -= (needW - r.w) * 0.5f;
+        r.w = needW;
+    }
+    if (r.h < needH) {
+        r.y -= (needH - r.h) * 0.5f;
+        r.h = needH;
+    }
+    return r;
+}
+
+bool Gui::button(Rect asked, std::string_view label) {
     sync();
     if (engine_.guiPass() == Engine::GuiPass::None) return false;
+    // Drawn, laid out and pressed where it is drawn: grown about its middle where its label would not fit.
+    const Rect r = fitLabel(asked, label);
     const bool clicked = takePress(r) || takeClick(label);
     const bool active = pointerHeld_ && r.contains(pointerGui());
     if (engine_.guiPass() == Engine::GuiPass::Repaint) hotBuilding_.push_back(toScreen(r));
@@ -337,8 +374,9 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
     const Rect savedRect = windowRect_;
     const std::size_t depth = stack_.size();
     Container c;
-    c.rect = Rect{kPadding, kTitleHeight, out.w - 2 * kPadding, out.h - kTitleHeight};
-    c.cursor = kTitleHeight;
+    const float titleHeight = kTitleHeight * std::max(textScale_, 1.f);
+    c.rect = Rect{kPadding, titleHeight, out.w - 2 * kPadding, out.h - titleHeight};
+    c.cursor = titleHeight;
     c.savedOrigin = origin_;
     stack_.push_back(c);
     origin_ += Vec2(out.x, out.y);
@@ -353,7 +391,7 @@ Rect Gui::window(int id, Rect r, const WindowFn& fn, std::string_view title) {
         windowRect_ = savedRect;
     };
     // The title, on its window (the origin is the window's now).
-    emitText(Rect{0, 0, out.w, kTitleHeight}, title, TextAlign::UpperCenter, kTextColor);
+    emitText(Rect{0, 0, out.w, titleHeight}, title, TextAlign::UpperCenter, kTextColor);
     try {
         if (fn) fn(id);
     } catch (...) {
@@ -435,10 +473,10 @@ void Gui::beginHorizontal() {
     Container& parent = top();
     Rect row;
     if (parent.horizontal) {
-        row = nextLayoutRect(0, 0, kLineHeight, true);
+        row = nextLayoutRect(0, 0, rowHeight(), true);
     } else {
-        row = Rect{parent.rect.x, parent.cursor, parent.rect.w, kLineHeight};
-        parent.cursor += kLineHeight + kSpacing;
+        row = Rect{parent.rect.x, parent.cursor, parent.rect.w, rowHeight()};
+        parent.cursor += rowHeight() + kSpacing;
     }
     Container c;
     c.horizontal = true;
@@ -484,17 +522,17 @@ void Gui::flexibleSpace() {
 
 void Gui::space(float pixels) {
     sync();
-    nextLayoutRect(pixels, pixels, top().horizontal ? kLineHeight : pixels, false);
+    nextLayoutRect(pixels, pixels, top().horizontal ? rowHeight() : pixels, false);
 }
 
 bool Gui::layoutButton(std::string_view label, float width) {
     sync();
-    return button(nextLayoutRect(width, labelWidth(label), kLineHeight, false), label);
+    return button(nextLayoutRect(width, labelWidth(label), rowHeight(), false), label);
 }
 
 void Gui::layoutLabel(std::string_view text, float width) {
     sync();
-    label(nextLayoutRect(width, labelWidth(text), kLineHeight, false), text);
+    label(nextLayoutRect(width, labelWidth(text), rowHeight(), false), text);
 }
 
 }  // namespace engine::ui

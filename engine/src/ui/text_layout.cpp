@@ -231,45 +231,79 @@ void arrangeTexts(std::vector<TextPlacement>& texts, const std::vector<Rect>& sh
             continue;
         }
         Placing p{t, screen, plateMargin(px), screen.safe.x, screen.safe.x + screen.safe.w, std::nullopt};
-        p.compute();
         // A text narrower than this does not squeeze between controls: it moves past them instead.
-        const float minBand = std::min(px * 12.f, screen.safe.w * 0.5f);
-        for (int round = 0; round < 16; ++round) {
-            const Rect* hitControl = nullptr;
-            for (std::size_t i = 0; i < controls.size() && !hitControl; ++i)
-                if (std::find(t.own.begin(), t.own.end(), int(i)) == t.own.end() &&
-                    overlaps(t.outer, controls[i]))
-                    hitControl = &controls[i];
-            const Rect* hitText = nullptr;
-            if (!hitControl)
-                for (const TextPlacement* o : placed)
-                    if (overlaps(t.outer, o->outer)) {
-                        hitText = &o->outer;
-                        break;
-                    }
-            if (!hitControl && !hitText) break;
-            if (hitControl) {
-                const auto band = freeBand(t.outer, controls, t.own, screen);
-                if (band.second - band.first >= minBand && (band.first != p.lo || band.second != p.hi)) {
-                    p.lo = band.first;
-                    p.hi = band.second;
-                    p.compute();
-                    continue;
-                }
-            }
-            // Move past it; the band across is free again.
-            const Rect& o = hitControl ? *hitControl : *hitText;
-            // Towards the middle of the screen: a lower text stacks upwards, an upper one downwards.
-            const bool up = t.outer.y + t.outer.h * 0.5f > middle;
-            const float before = t.outer.y;
-            p.top = up ? o.y - gap - t.outer.h : o.y + o.h + gap;
+        float minBand = std::min(px * 12.f, screen.safe.w * 0.5f);
+        // Moves the text until it is clear (true), first past what it meets towards the screen's middle
+        // or, with `edgewards`, towards the nearer edge.
+        const auto settle = [&](bool edgewards) {
             p.lo = screen.safe.x;
             p.hi = screen.safe.x + screen.safe.w;
+            p.top.reset();
             p.compute();
-            if (std::abs(t.outer.y - before) < 0.5f) {
-                // Held at the safe area's edge: go the other way.
-                p.top = up ? o.y + o.h + gap : o.y - gap - t.outer.h;
+            for (int round = 0; round < 16; ++round) {
+                const Rect* hitControl = nullptr;
+                for (std::size_t i = 0; i < controls.size() && !hitControl; ++i)
+                    if (std::find(t.own.begin(), t.own.end(), int(i)) == t.own.end() &&
+                        overlaps(t.outer, controls[i]))
+                        hitControl = &controls[i];
+                const Rect* hitText = nullptr;
+                if (!hitControl)
+                    for (const TextPlacement* o : placed)
+                        if (overlaps(t.outer, o->outer)) {
+                            hitText = &o->outer;
+                            break;
+                        }
+                if (!hitControl && !hitText) return true;
+                if (hitControl) {
+                    const auto band = freeBand(t.outer, controls, t.own, screen);
+                    if (band.second - band.first >= minBand && (band.first != p.lo || band.second != p.hi)) {
+                        p.lo = band.first;
+                        p.hi = band.second;
+                        p.compute();
+                        continue;
+                    }
+                }
+                // Move past it; the band across is free again.
+                const Rect& o = hitControl ? *hitControl : *hitText;
+                // Towards the middle of the screen: a lower text stacks upwards, an upper one downwards
+                // (edgewards the other way).
+                const bool up = (t.outer.y + t.outer.h * 0.5f > middle) != edgewards;
+                const float before = t.outer.y;
+                p.top = up ? o.y - gap - t.outer.h : o.y + o.h + gap;
+                p.lo = screen.safe.x;
+                p.hi = screen.safe.x + screen.safe.w;
                 p.compute();
+                if (std::abs(t.outer.y - before) < 0.5f) {
+                    // Held at the safe area's edge: go the other way.
+                    p.top = up ? o.y + o.h + gap : o.y - gap - t.outer.h;
+                    p.compute();
+                }
+            }
+            return false;
+        };
+        // A text that finds no place towards the middle (a long caption above a keypad that fills the
+        // screen's middle) goes past what it met towards the edge; failing that too, it stays where the
+        // first way left it.
+        // With no place either way at its size (a large caption size on a 4:3 tablet, the keypad open),
+        // it is drawn a step smaller at a time, to the readable minimum at most, until it finds one;
+        // failing that, it stays where the first way left it.
+        if (!settle(false)) {
+            const TextPlacement kept = t;
+            const float minPx = screen.mm(kMinTextMm);
+            bool found = settle(true);
+            for (float f = 0.9f; !found && px * f / 0.9f > minPx + 0.01f; f *= 0.9f) {
+                for (std::size_t i = 0; i < t.runs.size(); ++i)
+                    t.runs[i].size = std::max(std::min(kept.runs[i].size, minPx), kept.runs[i].size * f);
+                const float now = largestPx(t.runs);
+                p.margin = plateMargin(now);
+                minBand = std::min(now * 12.f, screen.safe.w * 0.5f);
+                found = settle(false) || settle(true);
+            }
+            if (!found) {
+                t.runs = kept.runs;
+                t.block = kept.block;
+                t.box = kept.box;
+                t.outer = kept.outer;
             }
         }
         placed.push_back(&t);

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "engine/core/scene.h"
+#include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
 #include "support/world.h"
 
 using namespace engine;
@@ -351,6 +355,90 @@ TEST_F(GuiTest, HorizontalGroupsShareFreeWidthAmongFlexibleSpaces) {
     release();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(w.errors(), 0);
+}
+
+// The player's text size (the caption size setting, applied by the runtime from the next frame): every
+// text's size (never under the readable size) and the layout's rows (never under the skin's) follow it,
+// and a button whose label no longer fits grows about its middle, drawn, laid out and pressed alike.
+TEST_F(GuiTest, TextsFollowThePlayersTextSizeAndButtonsGrowWhereTheirLabelsNoLongerFit) {
+    // A label's lines as the renderer measures them, and the padding either side.
+    const auto needs = [](const char* label, float px) {
+        return wrapText(parseRichText(label, px), 0).width + 2 * Gui::kPadding;
+    };
+    // Wide enough for "Cancel" at the skin's size, by two pixels.
+    const float fitted = needs("Cancel", Gui::kFontSize) + 2;
+    int clicks = 0;
+    add([&](Gui& g) {
+        g.label({100, 100, 600, 40}, "Are you sure you want to quit game ?");
+        if (g.button({300, 300, fitted, 60}, "Cancel")) ++clicks;
+        g.button({500, 300, 30, 20}, "<size=40>9</size>");  // too short for its label at any size
+        g.beginArea({100, 500, 400, 200});
+        g.beginHorizontal();
+        g.layoutButton("Row");
+        g.endHorizontal();
+        g.layoutLabel("next");
+        g.endArea();
+    });
+    struct Case {
+        float setting;  // the stored caption size
+        float scale;    // what the GUI applies
+        float px;       // the skin's 14-pixel text: 0.75 would be 10.5, under the readable 2.2 mm (13.86)
+    };
+    const float least = 2.2f * 160 / 25.4f;
+    const Case cases[] = {{1.f, 1.f, 14}, {1.25f, 1.25f, 17.5f}, {0.75f, 0.75f, least}};
+    float defaultHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        writeSetting(w.runtime().prefs(), "captionSize", c.setting);
+        w.frames(1);
+        ASSERT_FLOAT_EQ(gui->textScale(), c.scale);
+        const Gui::Laid& laid = gui->laidOut();
+        ASSERT_EQ(laid.texts.size(), 5u);
+        const Gui::Laid::Text& question = laid.texts[0];
+        EXPECT_NEAR(question.px, c.px, 1e-3);
+        if (c.scale == 1.f) defaultHeight = question.box.h;
+        // Its line's height, within the pixel the font's line skip is rounded up to.
+        EXPECT_NEAR(question.box.h, defaultHeight * c.px / Gui::kFontSize, 1.f);
+        EXPECT_FLOAT_EQ(laid.texts[2].px, 40 * c.scale) << "a sized run scales too";
+
+        ASSERT_EQ(laid.controls.size(), 3u);
+        const Rect cancel = laid.controls[0].rect;
+        const float need = needs("Cancel", c.px);
+        if (c.scale > 1.f) {
+            EXPECT_NEAR(cancel.w, need, 1e-3) << "grown to its label";
+            EXPECT_NEAR(cancel.x + cancel.w * 0.5f, 300 + fitted * 0.5f, 1e-3) << "about its middle";
+        } else {
+            expectRect(cancel, {300, 300, fitted, 60});
+        }
+        EXPECT_GE(laid.texts[1].box.x, cancel.x);
+        EXPECT_LE(laid.texts[1].box.x + laid.texts[1].box.w, cancel.x + cancel.w + 1e-3);
+        // The short key grows down and up to its label's line, at every size.
+        const Rect key = laid.controls[1].rect;
+        EXPECT_NEAR(key.h, lineHeight(40 * c.scale), 1e-3);
+        EXPECT_NEAR(key.y + key.h * 0.5f, 310, 1e-3);
+        expectRect(gui->drawList().at(1).rect, cancel);  // drawn where it is laid out
+
+        // The layout's rows are as much taller, and its fitted widths as much wider.
+        const Rect row = laid.controls[2].rect;
+        const float rowScale = std::max(c.scale, 1.f);  // never shorter than the skin's
+        EXPECT_NEAR(row.h, Gui::kLineHeight * rowScale, 1e-3);
+        EXPECT_NEAR(row.w, needs("Row", c.px), 1e-3);
+        EXPECT_NEAR(laid.texts[4].box.y, 500 + Gui::kLineHeight * rowScale + Gui::kSpacing, 1e-3);
+
+        // A press just inside the drawn edge takes the button; one just outside it does not.
+        clicks = 0;
+        press({cancel.x + 1, 330});
+        release();
+        EXPECT_EQ(clicks, 1);
+        press({cancel.x - 1, 330});
+        release();
+        EXPECT_EQ(clicks, 1);
+    }
+    // Anything but a positive number counts as the skin's size.
+    gui->setTextScale(0);
+    EXPECT_FLOAT_EQ(gui->textScale(), 1.f);
+    gui->setTextScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(gui->textScale(), 1.f);
 }
 
 TEST_F(GuiTest, OnlyTheRepaintPassDrawsAndMisuseIsLogged) {

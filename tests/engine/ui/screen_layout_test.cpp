@@ -340,6 +340,54 @@ TEST_F(Screen, TheGuiIsDrawnOverTheRetainedUiCaptionsKeepClearOfItsButtonsAndIts
     EXPECT_TRUE(keyPressed);
 }
 
+// A caption over a keypad that fills the screen's middle, with no room below it: it goes past the first
+// row towards the top edge where that row leaves room, and where it leaves less, a step smaller (never
+// under the readable size) until it fits there.
+TEST_F(Screen, ACaptionWithNoPlaceTowardsTheMiddleGoesEdgewardsThenSmaller) {
+    struct Case {
+        const char* name;
+        float firstRow, step, height;  // the keys' rows: the first one's top, their pitch and height
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"room above the first row", 120, 124, 104, false},
+        {"less room above the first row", 40, 140, 120, true},
+    };
+    Case grid = cases[0];
+    bool drawKeys = false;
+    auto& drawer = world.scene().createObject("gui").addComponent<GuiDrawer>();
+    drawer.fn = [&](Gui& g) {
+        if (!drawKeys) return;
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 8; ++col)
+                g.button({8.f + 128.f * float(col), grid.firstRow + grid.step * float(row), 112, grid.height},
+                         "k");
+    };
+    caption("above", "The way on is above the keys.", {0, 330});
+    screen(1024, 768, 160);
+    world.frames(1);
+    const float fullPx = shown(ui->layout(), "above").px;
+    drawKeys = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid = c;
+        world.frames(1);
+        const Ui::Layout l = ui->layout();
+        ASSERT_EQ(l.guiButton.size(), 40u);
+        const auto& t = shown(l, "above");
+        for (std::size_t k = l.guiFirst; k < l.controls.size(); ++k)
+            EXPECT_FALSE(overlaps(t.outer, l.controls[k])) << "under the key at " << l.controls[k].y;
+        EXPECT_LE(t.outer.y + t.outer.h, c.firstRow) << "above the first row";
+        EXPECT_TRUE(inside(t.outer, ui->metrics().safe));
+        if (c.smaller) {
+            EXPECT_LT(t.px, fullPx);
+            EXPECT_GE(t.px, ui->metrics().mm(kMinTextMm) - 0.01f);
+        } else {
+            EXPECT_FLOAT_EQ(t.px, fullPx);
+        }
+    }
+}
+
 TEST_F(Screen, ACanvasWhoseButtonsDoNotFitIsDrawnSmallerUntilTheyDo) {
     // Three columns laid out for a 16:9 screen: 1820 units across, wider than a 4:3 screen's 1440.
     for (float x : {-620.f, 0.f, 620.f}) button("b" + std::to_string(int(x)), {x, 0}, {580, 80}, "Chapter");

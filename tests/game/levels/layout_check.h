@@ -2,8 +2,9 @@
 // phones and tablets (their densities, one with a notch), must each be inside the safe area, clear of
 // each other and of every control that is not their own, and at least the readable size. The
 // immediate-mode GUI (the quit window, the keypad) is laid out on each shape too (Gui::measure): its
-// buttons must be touchable (9 mm each way, 2 mm from each other and from the touch controls) and all of
-// it inside the safe area. No window: the UI's and the GUI's layouts are rectangles.
+// buttons must be touchable (9 mm each way, 2 mm from each other and from the touch controls), all of
+// it inside the safe area, and its texts inside their buttons and windows and clear of each other. No window:
+// the UI's and the GUI's layouts are rectangles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -98,7 +99,8 @@ inline std::vector<std::string> faults(const engine::Engine& e) {
             if (!t.object && retainedControl) continue;
             if (t.object && c >= l.guiFirst && behindGuiWindow(t.outer)) continue;
             if (!own && engine::ui::overlaps(t.outer, l.controls[c]))
-                out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t));
+                out.push_back("a control at " + describe(l.controls[c]) + " covers " + textOf(t) + " at " +
+                              describe(t.outer));
         }
         if (t.label) {
             // A button's label reads on its button: its words stay within the button's edges.
@@ -112,6 +114,23 @@ inline std::vector<std::string> faults(const engine::Engine& e) {
         }
         for (std::size_t j = i + 1; j < l.texts.size(); ++j)
             if (!l.texts[j].label && engine::ui::overlaps(t.outer, l.texts[j].outer))
+                out.push_back(textOf(t) + " and " + textOf(l.texts[j]) + " overlap");
+    }
+    // The GUI's texts: each inside its button and its window, both ways, and no two overlapping (its
+    // question above its buttons' labels, a key's label beside the next key's).
+    for (std::size_t i = 0; i < l.texts.size(); ++i) {
+        const auto& t = l.texts[i];
+        if (t.object) continue;
+        for (int c : t.own) {
+            const engine::ui::Rect& b = l.controls[std::size_t(c)];
+            if (t.box.x < b.x - 1 || t.box.y < b.y - 1 || t.box.x + t.box.w > b.x + b.w + 1 ||
+                t.box.y + t.box.h > b.y + b.h + 1)
+                out.push_back(textOf(t) + " at " + describe(t.box) + " runs out of its " +
+                              (l.guiButton[std::size_t(c) - l.guiFirst] ? "button" : "window") + " at " +
+                              describe(b));
+        }
+        for (std::size_t j = i + 1; j < l.texts.size(); ++j)
+            if (!l.texts[j].object && engine::ui::overlaps(t.box, l.texts[j].box))
                 out.push_back(textOf(t) + " and " + textOf(l.texts[j]) + " overlap");
     }
     for (std::size_t c = 0; c < l.touchControls; ++c)

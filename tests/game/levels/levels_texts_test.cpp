@@ -3,7 +3,8 @@
 // phones and tablets of layout_check (the levels' scripts check the texts shown
 // during play the same way, in playScript). Each text inside the safe area, no two overlapping, no
 // control over one. A scene with an immediate-mode GUI (the quit window, a keypad) is checked again with
-// it open: its buttons touchable, all of it inside the safe area and clear of the touch controls.
+// it open, at the skin's text size and the largest: its buttons touchable, its texts inside their buttons
+// and clear of each other, all of it inside the safe area and clear of the touch controls.
 
 #include <string>
 
@@ -62,17 +63,22 @@ TEST_F(Texts, EverySceneLaysItsShownTextsOutOnEveryScreenShape) {
             ADD_FAILURE() << name << " at 5 s, largest caption size: " << f;
         engine::writeSetting(prefs, "captionSize", 1.f);
         world.frames(1);
-        // With its GUIs open (one kind at a time), for either hand.
+        // With its GUIs open (one kind at a time), for either hand, at the skin's text size and the
+        // largest.
         for (int kind : {0, 1}) {
             if (!showGuis(kind, true)) continue;
-            for (int leftHanded : {0, 1}) {
-                engine::writeSetting(prefs, "leftHanded", leftHanded);
-                world.frames(1);
-                for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
-                    ADD_FAILURE() << name << " at 5 s, " << (kind ? "its keypad" : "the quit window")
-                                  << " open" << (leftHanded ? ", left hand: " : ": ") << f;
-            }
+            for (float size : {1.f, engine::settingInfo("captionSize")->max})
+                for (int leftHanded : {0, 1}) {
+                    engine::writeSetting(prefs, "leftHanded", leftHanded);
+                    engine::writeSetting(prefs, "captionSize", size);
+                    world.frames(1);
+                    for (const std::string& f : layout_check::faultsOnEveryShape(world.engine()))
+                        ADD_FAILURE() << name << " at 5 s, " << (kind ? "its keypad" : "the quit window")
+                                      << " open" << (leftHanded ? ", left hand" : "")
+                                      << (size > 1.f ? ", largest caption size: " : ": ") << f;
+                }
             engine::writeSetting(prefs, "leftHanded", 0);
+            engine::writeSetting(prefs, "captionSize", 1.f);
             ++guis;
             showGuis(kind, false);
             world.frames(1);

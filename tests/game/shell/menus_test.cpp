@@ -12,6 +12,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
+#include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "game/common/shared_statics.h"
 #include "game/player/first_person_controller.h"
@@ -508,6 +509,48 @@ TEST_F(QuitWindow, ScreenOfAnotherSizeCentresItAgainAndAFingerTakesItsButtons) {
     frames(1);
     EXPECT_EQ(q->shown(), 0);
     EXPECT_FALSE(engine().quitRequested());
+}
+
+TEST_F(QuitWindow, AtTheLargestTextSizeItGrowsWithItsTextAndAFingerStillTakesItsButtons) {
+    tapKey(engine::Key::Escape);
+    const auto& laid = gui->laidOut();
+    ASSERT_EQ(laid.texts.size(), 4u) << "the title, the question, Quit, Cancel";
+    const float questionPx = laid.texts[1].px, questionHeight = laid.texts[1].box.h;
+    const float k = engine::settingInfo("captionSize")->max;
+    engine::writeSetting(world->runtime().prefs(), "captionSize", k);
+    frames(1);
+    // As much taller as its text, centred again: 400 x 188 on the 1920 x 1080 screen.
+    EXPECT_EQ(q->rect(), (engine::ui::Rect{760, 446, 400, 188}));
+    ASSERT_EQ(laid.texts.size(), 4u);
+    EXPECT_FLOAT_EQ(laid.texts[1].px, questionPx * k);
+    EXPECT_NEAR(laid.texts[1].box.h, questionHeight * k, 1.f) << "one line, as at the skin's size";
+    const engine::ui::Rect window = laid.controls.at(0).rect;
+    for (const auto& t : laid.texts) {
+        SCOPED_TRACE(t.words);
+        EXPECT_GE(t.box.x, window.x);
+        EXPECT_LE(t.box.x + t.box.w, window.x + window.w);
+        EXPECT_LE(t.box.y + t.box.h, window.y + window.h);
+        if (t.button < 0) continue;
+        const engine::ui::Rect b = laid.controls.at(std::size_t(t.button)).rect;
+        EXPECT_TRUE(t.box.x >= b.x && t.box.y >= b.y && t.box.x + t.box.w <= b.x + b.w &&
+                    t.box.y + t.box.h <= b.y + b.h)
+            << "on its button";
+    }
+    EXPECT_LE(laid.texts[1].box.y + laid.texts[1].box.h, laid.controls.at(1).rect.y) << "above the buttons";
+    // A finger on Cancel's middle closes it.
+    const engine::ui::Rect cancel = laid.controls.at(2).rect;
+    using P = engine::Touch::Phase;
+    const engine::Vec2 at{cancel.x + cancel.w * 0.5f, cancel.y + cancel.h * 0.5f};
+    world->input().setTouches({{1, at, {0, 0}, P::Began}});
+    frames(1);
+    world->input().setTouches({{1, at, {0, 0}, P::Ended}});
+    frames(1);
+    EXPECT_EQ(q->shown(), 0);
+    // Back at the skin's size it is as it was.
+    engine::writeSetting(world->runtime().prefs(), "captionSize", 1.f);
+    q->showAtOnce();
+    frames(1);
+    EXPECT_EQ(q->rect(), (engine::ui::Rect{760, 465, 400, 150}));
 }
 
 // --- frame rate and intro ---

@@ -1,10 +1,12 @@
 // The keypad lock driven through the zone, "E" and clicks on its GUI keys (by label, as an input script
-// clicks them, by pointer on a 1920 x 1080 screen, and by a finger on every phone and tablet shape).
+// clicks them, by pointer on a 1920 x 1080 screen, and by a finger on every phone and tablet shape, at the
+// skin's text size and the largest the player can choose).
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/prefs/settings.h"
 #include "engine/ui/gui.h"
 #include "game/world/password_lock.h"
 #include "world_fixture.h"
@@ -206,34 +208,52 @@ TEST_F(Keypad, OnEveryPhoneAndTabletAFingerOnAKeyTypesItsDigitAndOneInTheGapNoth
     };
     enter(*lock);
     tap("E");
-    for (const Shape& s : shapes) {
-        SCOPED_TRACE(s.name);
-        world.engine().setScreenSize(s.w, s.h);
-        world.engine().setSafeArea(s.safe);
-        world.frames(1);
-        const float mm = s.dpi / 25.4f;
-        const auto keys = drawnKeys(*gui);
-        ASSERT_EQ(keys.size(), kAllKeys.size());
-        for (const auto& [label, r] : keys) {
-            SCOPED_TRACE(label);
-            EXPECT_GE(std::min(r.w, r.h), 9 * mm) << "a key a finger can take";
-            finger({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
-            if (label == "clear")
-                EXPECT_EQ(lock->input, "");
+    // At the skin's text size and at the largest caption size a player can choose: the labels are as
+    // much larger, and the keys drawn are the keys pressed.
+    std::vector<float> defaultPx;
+    for (float size : {1.f, engine::settingInfo("captionSize")->max})
+        for (std::size_t shape = 0; shape < std::size(shapes); ++shape) {
+            const Shape& s = shapes[shape];
+            SCOPED_TRACE(std::string(s.name) + " at text size " + std::to_string(size));
+            engine::writeSetting(world.runtime().prefs(), "captionSize", size);
+            world.engine().setScreenSize(s.w, s.h);
+            world.engine().setSafeArea(s.safe);
+            world.frames(1);
+            const float mm = s.dpi / 25.4f;
+            const auto keys = drawnKeys(*gui);
+            ASSERT_EQ(keys.size(), kAllKeys.size());
+            const auto& laidTexts = gui->laidOut().texts;
+            ASSERT_EQ(laidTexts.size(), kAllKeys.size());
+            if (size == 1.f)
+                defaultPx.push_back(laidTexts[0].px);
             else
-                EXPECT_EQ(lock->input, label) << "typed by a finger on its middle";
-            finger({r.x + 2, r.y + r.h - 2});  // near its corner
-            EXPECT_EQ(lock->input, label == "clear" ? "" : label + label);
-            lock->input.clear();
+                EXPECT_NEAR(laidTexts[0].px, defaultPx[shape] * size, 1e-3) << "the 1 key's label";
+            for (const auto& t : laidTexts) {
+                const engine::ui::Rect& key = gui->laidOut().controls.at(std::size_t(t.button)).rect;
+                EXPECT_GE(t.box.y, key.y - 1e-3) << t.words << " inside its key";
+                EXPECT_LE(t.box.y + t.box.h, key.y + key.h + 1e-3) << t.words << " inside its key";
+            }
+            for (const auto& [label, r] : keys) {
+                SCOPED_TRACE(label);
+                EXPECT_GE(std::min(r.w, r.h), 9 * mm) << "a key a finger can take";
+                finger({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+                if (label == "clear")
+                    EXPECT_EQ(lock->input, "");
+                else
+                    EXPECT_EQ(lock->input, label) << "typed by a finger on its middle";
+                finger({r.x + 2, r.y + r.h - 2});  // near its corner
+                EXPECT_EQ(lock->input, label == "clear" ? "" : label + label);
+                lock->input.clear();
+            }
+            // Between 1 and 2, and between 1 and 4: the gap is no key's.
+            const engine::ui::Rect one = keys[0].second, two = keys[1].second, four = keys[3].second;
+            EXPECT_GE(two.x - (one.x + one.w), 2 * mm);
+            EXPECT_GE(four.y - (one.y + one.h), 2 * mm);
+            finger({(one.x + one.w + two.x) * 0.5f, one.y + one.h * 0.5f});
+            finger({one.x + one.w * 0.5f, (one.y + one.h + four.y) * 0.5f});
+            EXPECT_EQ(lock->input, "");
         }
-        // Between 1 and 2, and between 1 and 4: the gap is no key's.
-        const engine::ui::Rect one = keys[0].second, two = keys[1].second, four = keys[3].second;
-        EXPECT_GE(two.x - (one.x + one.w), 2 * mm);
-        EXPECT_GE(four.y - (one.y + one.h), 2 * mm);
-        finger({(one.x + one.w + two.x) * 0.5f, one.y + one.h * 0.5f});
-        finger({one.x + one.w * 0.5f, (one.y + one.h + four.y) * 0.5f});
-        EXPECT_EQ(lock->input, "");
-    }
+    engine::writeSetting(world.runtime().prefs(), "captionSize", 1.f);
     // The small dense phone draws the keypad larger than its stretch (130.6 px, 10.6 mm, a step): 12 mm.
     world.engine().setScreenSize(1280, 720);
     world.engine().setSafeArea({0, 0, 1280, 720, 312});

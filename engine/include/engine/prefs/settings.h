@@ -23,7 +23,8 @@ struct PlayerSettings {
     float lookSensitivity = 1;
     /// Looking up and down swapped.
     bool lookInvert = false;
-    /// Factor on the size of every retained-UI text; 1 = as the scene sets it.
+    /// Factor on the size of every UI text, the retained UI's and the immediate-mode GUI's; 1 = as the scene
+    /// and the GUI's skin set it.
     float captionSize = 1;
     /// The gamma applied to the final image: above 1 brightens, 1 leaves it unchanged.
     float brightness = 1;

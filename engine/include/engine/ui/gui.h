@@ -16,6 +16,7 @@
 // behaviour's onGUI call. Only the repaint pass draws; its commands are the draw list, complete after the GUI
 // passes (System::afterGui).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,9 +54,19 @@ public:
     int screenHeight() const;
     /// Screen pixels of `millimetres` on the engine's screen (its density; 160 dpi where it says none).
     float mm(float millimetres) const;
+    /// The player's text size (the caption size setting): a factor on every GUI text's size (below 1 never
+    /// under the readable 2.2 mm), the layout's row and title heights (never below the skin's) and its
+    /// fitted widths; 1 = the skin's sizes. Anything but a positive number counts as 1.
+    void setTextScale(float s);
+    /// The factor setTextScale set.
+    float textScale() const { return textScale_; }
+    /// The height of a layout row at the player's text size, never less than the skin's (GUI pixels).
+    float rowHeight() const { return kLineHeight * std::max(textScale_, 1.f); }
 
     // --- controls ---
-    /// True in the one pass that takes this frame's click.
+    /// True in the one pass that takes this frame's click. A label that would not fit `r` at the
+    /// player's text size (its lines, and the padding either side) grows the button about its middle to
+    /// fit; the button is drawn, laid out and pressed there.
     bool button(Rect r, std::string_view label);
     /// Text at the top-left of `r`, in the GUI's text colour.
     void label(Rect r, std::string_view text);
@@ -158,6 +169,9 @@ private:
     bool takePress(const Rect& r);
     bool takeClick(std::string_view label);
     void traceWindows();
+    std::vector<TextRun> runsOf(std::string_view text) const;  // screen pixels, at the player's size
+    float labelWidth(std::string_view label) const;            // GUI pixels, padding included
+    Rect fitLabel(Rect r, std::string_view label) const;
     void emitRect(const Rect& r, Color c);
     void emitText(const Rect& r, std::string_view text, TextAlign align, Color c, int control = -1);
     int laidControl(const Rect& r, bool button);
@@ -168,6 +182,7 @@ private:
     Engine& engine_;
     Mat4 matrix_{1.f};
     Color color_;
+    float textScale_ = 1.f;
     // this frame
     std::int64_t frame_ = -1;
     Engine::GuiPass seenPass_ = Engine::GuiPass::None;
