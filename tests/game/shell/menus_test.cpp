@@ -419,6 +419,15 @@ struct QuitWindow : Shell {
         }
         return false;
     }
+    // A finger down on the middle of `r` for a frame, then lifted.
+    void fingerOn(const engine::ui::Rect& r) {
+        using P = engine::Touch::Phase;
+        const engine::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        world->input().setTouches({{1, at, {0, 0}, P::Began}});
+        frames(1);
+        world->input().setTouches({{1, at, {0, 0}, P::Ended}});
+        frames(1);
+    }
 };
 
 TEST_F(QuitWindow, EscapeOpensItFadingInAndCancelHidesIt) {
@@ -501,12 +510,7 @@ TEST_F(QuitWindow, ScreenOfAnotherSizeCentresItAgainAndAFingerTakesItsButtons) {
     const float mm = 312 / 25.4f;
     for (std::size_t b : {1u, 2u}) EXPECT_GE(laid.controls[b].rect.h, 9 * mm);
     const engine::ui::Rect cancel = laid.controls[2].rect;
-    using P = engine::Touch::Phase;
-    const engine::Vec2 at{cancel.x + cancel.w * 0.5f, cancel.y + cancel.h * 0.5f};
-    world->input().setTouches({{1, at, {0, 0}, P::Began}});
-    frames(1);
-    world->input().setTouches({{1, at, {0, 0}, P::Ended}});
-    frames(1);
+    fingerOn(cancel);
     EXPECT_EQ(q->shown(), 0);
     EXPECT_FALSE(engine().quitRequested());
 }
@@ -539,12 +543,7 @@ TEST_F(QuitWindow, AtTheLargestTextSizeItGrowsWithItsTextAndAFingerStillTakesIts
     EXPECT_LE(laid.texts[1].box.y + laid.texts[1].box.h, laid.controls.at(1).rect.y) << "above the buttons";
     // A finger on Cancel's middle closes it.
     const engine::ui::Rect cancel = laid.controls.at(2).rect;
-    using P = engine::Touch::Phase;
-    const engine::Vec2 at{cancel.x + cancel.w * 0.5f, cancel.y + cancel.h * 0.5f};
-    world->input().setTouches({{1, at, {0, 0}, P::Began}});
-    frames(1);
-    world->input().setTouches({{1, at, {0, 0}, P::Ended}});
-    frames(1);
+    fingerOn(cancel);
     EXPECT_EQ(q->shown(), 0);
     // Back at the skin's size it is as it was.
     engine::writeSetting(world->runtime().prefs(), "captionSize", 1.f);
