@@ -1,6 +1,5 @@
 #include "sdl_api.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,8 +16,6 @@ struct Loaded {
     bool ok = false;
     std::string why;
 };
-
-std::atomic<bool> g_loaded{false};
 
 Loaded& load() {
     static Loaded l;
@@ -50,7 +47,6 @@ Loaded& load() {
 #undef WF_SDL_LOAD
         l.ok = true;
 #endif
-        g_loaded = l.ok;
     });
     return l;
 }
@@ -61,10 +57,6 @@ const SdlApi* loadSdl(std::string* error) {
     Loaded& l = load();
     if (!l.ok && error) *error = l.why;
     return l.ok ? &l.api : nullptr;
-}
-
-bool sdlLoaded() {
-    return g_loaded;
 }
 
 const SdlApi& sdl() {

@@ -35,9 +35,6 @@ struct SdlApi {
 /// the library or one of its functions cannot be had.
 const SdlApi* loadSdl(std::string* error = nullptr);
 
-/// Whether SDL2 has been opened by this process (nothing is loaded to answer).
-bool sdlLoaded();
-
 /// The table, opening SDL2 if no call has yet. For code that runs once a `loadSdl` succeeded (the window,
 /// an SDL sound device, a mounted pack): where SDL2 cannot be had, this ends the process with a message.
 const SdlApi& sdl();
