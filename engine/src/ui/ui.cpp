@@ -197,9 +197,12 @@ struct Walker {
                     const Vec2 mid(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
                     for (int i : own)
                         if ((*controls)[std::size_t(i)].rect.contains(mid)) pt.place.label = true;
-                    // Texts scale with the player's caption size; none is drawn below the readable size.
+                    // Texts scale with the player's caption size; none is drawn below the readable size. A
+                    // larger size grows what is shown, so a caption raised to the readable size grows too
+                    // (a control's label keeps to its control: it may only be raised to the readable size).
                     const float want = float(tx->fontSize) * px * captionScale;
-                    const float k = std::max(want, minTextPx) / std::max(float(tx->fontSize) * px, 1e-3f);
+                    const float floor = minTextPx * (pt.place.label ? 1.f : std::max(captionScale, 1.f));
+                    const float k = std::max(want, floor) / std::max(float(tx->fontSize) * px, 1e-3f);
                     for (TextRun& r : d.runs) r.size *= k;
                     pt.place.runs = d.runs;
                     if (draws) {

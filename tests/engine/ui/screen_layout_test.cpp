@@ -216,6 +216,9 @@ TEST_F(Screen, TextIsNeverDrawnBelowTheReadableSizeAndFollowsTheCaptionSize) {
     ui->setTextScale(0.75f);
     EXPECT_NEAR(sizeOf(ui->drawList()), 2.2f * 405 / 25.4f, 0.01f)
         << "the smallest caption size stays readable";
+    ui->setTextScale(1.25f);
+    EXPECT_NEAR(sizeOf(ui->drawList()), 1.25f * 2.2f * 405 / 25.4f, 0.01f)
+        << "a caption raised to the readable size grows with a larger caption size too";
     ui->setTextScale(1.f);
 }
 
