@@ -48,19 +48,16 @@ const MixerApi* mixerApi(std::string* error) {
         WF_MIXER_FUNCTIONS(WF_MIXER_LINK)
 #undef WF_MIXER_LINK
 #else
-        if (!loadSdl(&why)) return nullptr;
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = sdl().LoadObject(name))) break;
+        void* lib = openLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, &why);
         if (!lib) {
-            why = std::string("SDL_mixer cannot be loaded: ") + sdl().GetError();
+            why = "SDL_mixer cannot be loaded: " + why;
             return nullptr;
         }
-#define WF_MIXER_LOAD(member, fn)                                                  \
-    m.member = reinterpret_cast<decltype(m.member)>(sdl().LoadFunction(lib, #fn)); \
-    if (!m.member) {                                                               \
-        why = "SDL_mixer has no " #fn;                                             \
-        return nullptr;                                                            \
+#define WF_MIXER_LOAD(member, fn)                                             \
+    m.member = reinterpret_cast<decltype(m.member)>(librarySymbol(lib, #fn)); \
+    if (!m.member) {                                                          \
+        why = "SDL_mixer has no " #fn;                                        \
+        return nullptr;                                                       \
     }
         WF_MIXER_FUNCTIONS(WF_MIXER_LOAD)
 #undef WF_MIXER_LOAD

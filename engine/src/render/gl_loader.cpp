@@ -5,10 +5,11 @@
 // until it is, the build stops at the undefined epoxy_glName.
 #include "gl_loader.h"
 
-#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <string>
+
+#include "sdl_api.h"
 
 // clang-format off
 #define WF_GL_FUNCTIONS(X)                                                                              \
@@ -49,27 +50,25 @@ namespace engine::render::detail {
 bool loadGl(std::string* error) {
     static std::string why;
     static const bool ok = [] {
-        void* lib = nullptr;
-        for (const char* name : {"libepoxy.so.0", "libepoxy.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        void* lib = openLibrary({"libepoxy.so.0", "libepoxy.so"}, &why);
         if (!lib) {
-            const char* e = dlerror();
-            why = std::string("the GL loader libepoxy cannot be loaded: ") + (e ? e : "not found");
+            why = "the GL loader libepoxy cannot be loaded: " + why;
             return false;
         }
         // Each of epoxy's pointers starts at a stub that finds the function of the current context on
         // its first call; the copies reach the same stubs.
-#define WF_GL_LOAD(fn)                                                                     \
-    if (auto* p = reinterpret_cast<decltype(epoxy_gl##fn)*>(dlsym(lib, "epoxy_gl" #fn))) { \
-        epoxy_gl##fn = *p;                                                                 \
-    } else {                                                                               \
-        why = "libepoxy has no epoxy_gl" #fn;                                              \
-        return false;                                                                      \
+#define WF_GL_LOAD(fn)                                                                             \
+    if (auto* p = reinterpret_cast<decltype(epoxy_gl##fn)*>(librarySymbol(lib, "epoxy_gl" #fn))) { \
+        epoxy_gl##fn = *p;                                                                         \
+    } else {                                                                                       \
+        why = "libepoxy has no epoxy_gl" #fn;                                                      \
+        return false;                                                                              \
     }
         WF_GL_FUNCTIONS(WF_GL_LOAD)
 #undef WF_GL_LOAD
-        g_hasExtension = reinterpret_cast<bool (*)(const char*)>(dlsym(lib, "epoxy_has_gl_extension"));
-        g_version = reinterpret_cast<int (*)()>(dlsym(lib, "epoxy_gl_version"));
+        g_hasExtension =
+            reinterpret_cast<bool (*)(const char*)>(librarySymbol(lib, "epoxy_has_gl_extension"));
+        g_version = reinterpret_cast<int (*)()>(librarySymbol(lib, "epoxy_gl_version"));
         if (!g_hasExtension || !g_version) {
             why = "libepoxy has no epoxy_has_gl_extension or epoxy_gl_version";
             return false;

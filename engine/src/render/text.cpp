@@ -47,19 +47,16 @@ const TtfApi* ttfApi(std::string* error) {
         WF_TTF_FUNCTIONS(WF_TTF_LINK)
 #undef WF_TTF_LINK
 #else
-        if (!loadSdl(&why)) return nullptr;
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"})
-            if ((lib = sdl().LoadObject(name))) break;
+        void* lib = openLibrary({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"}, &why);
         if (!lib) {
-            why = std::string("SDL_ttf cannot be loaded: ") + sdl().GetError();
+            why = "SDL_ttf cannot be loaded: " + why;
             return nullptr;
         }
-#define WF_TTF_LOAD(member, fn)                                                    \
-    t.member = reinterpret_cast<decltype(t.member)>(sdl().LoadFunction(lib, #fn)); \
-    if (!t.member) {                                                               \
-        why = "SDL_ttf has no " #fn;                                               \
-        return nullptr;                                                            \
+#define WF_TTF_LOAD(member, fn)                                               \
+    t.member = reinterpret_cast<decltype(t.member)>(librarySymbol(lib, #fn)); \
+    if (!t.member) {                                                          \
+        why = "SDL_ttf has no " #fn;                                          \
+        return nullptr;                                                       \
     }
         WF_TTF_FUNCTIONS(WF_TTF_LOAD)
 #undef WF_TTF_LOAD

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#if !WF_SDL_LINKED
 #include <dlfcn.h>
-#endif
 
 namespace engine {
 namespace {
@@ -27,21 +25,16 @@ Loaded& load() {
 #undef WF_SDL_LINK
         l.ok = true;
 #else
-        void* lib = nullptr;
-        std::string tried;
-        for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-            if (const char* e = dlerror()) tried += std::string(tried.empty() ? "" : "; ") + e;
-        }
+        void* lib = openLibrary({"libSDL2-2.0.so.0", "libSDL2.so"}, &l.why);
         if (!lib) {
-            l.why = "SDL2 cannot be loaded: " + tried;
+            l.why = "SDL2 cannot be loaded: " + l.why;
             return;
         }
-#define WF_SDL_LOAD(fn)                                                      \
-    l.api.fn = reinterpret_cast<decltype(l.api.fn)>(dlsym(lib, "SDL_" #fn)); \
-    if (!l.api.fn) {                                                         \
-        l.why = "SDL2 has no SDL_" #fn;                                      \
-        return;                                                              \
+#define WF_SDL_LOAD(fn)                                                              \
+    l.api.fn = reinterpret_cast<decltype(l.api.fn)>(librarySymbol(lib, "SDL_" #fn)); \
+    if (!l.api.fn) {                                                                 \
+        l.why = "SDL2 has no SDL_" #fn;                                              \
+        return;                                                                      \
     }
         WF_SDL_FUNCTIONS(WF_SDL_LOAD)
 #undef WF_SDL_LOAD
@@ -52,6 +45,21 @@ Loaded& load() {
 }
 
 }  // namespace
+
+void* openLibrary(std::initializer_list<const char*> names, std::string* error) {
+    std::string tried;
+    for (const char* name : names) {
+        if (void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return lib;
+        const char* e = dlerror();
+        tried += (tried.empty() ? "" : "; ") + std::string(e ? e : name);
+    }
+    if (error) *error = tried;
+    return nullptr;
+}
+
+void* librarySymbol(void* library, const char* symbol) {
+    return dlsym(library, symbol);
+}
 
 const SdlApi* loadSdl(std::string* error) {
     Loaded& l = load();

@@ -6,14 +6,15 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace engine {
 
 // clang-format off
 #define WF_SDL_FUNCTIONS(X)                                                                           \
-    X(GetError) X(free) X(GetHint) X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(LoadObject)         \
-    X(LoadFunction) X(GetPrefPath) X(RWFromFile) X(RWFromConstMem) X(RWclose) X(RWread) X(RWseek)     \
+    X(GetError) X(free) X(GetHint) X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(GetPrefPath)        \
+    X(RWFromFile) X(RWFromConstMem) X(RWclose) X(RWread) X(RWseek)                                    \
     X(RWsize) X(RWtell) X(AudioInit) X(AudioQuit) X(BuildAudioCVT) X(ConvertAudio) X(Delay)           \
     X(GetPerformanceCounter) X(GetPerformanceFrequency) X(ShowSimpleMessageBox) X(CreateWindow)       \
     X(DestroyWindow) X(GetWindowFlags) X(GetWindowPosition) X(GetWindowSize) X(GetWindowDisplayIndex) \
@@ -30,6 +31,13 @@ struct SdlApi {
     WF_SDL_FUNCTIONS(WF_SDL_MEMBER)
 #undef WF_SDL_MEMBER
 };
+
+/// Opens the first of `names` the dynamic loader finds, for a library the desktop opens on first use
+/// (SDL2 and its mixer and text libraries, the GL loader): nullptr, with `error` set to what the loader
+/// said of each, when there is none.
+void* openLibrary(std::initializer_list<const char*> names, std::string* error);
+/// The address of `symbol` in a library openLibrary opened, or nullptr.
+void* librarySymbol(void* library, const char* symbol);
 
 /// Opens SDL2 once (later calls only return the result): the table, or nullptr with `error` set to why
 /// the library or one of its functions cannot be had.
